@@ -1,0 +1,22 @@
+# Shared build rules of our own targets.
+
+if(VARNEL_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Warnings are errors in our own code only; third-party headers come in as system includes.
+function(varnel_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+endfunction()
+
+# Targets that must be built before the tests run (package programs, libraries, assets).
+function(varnel_package_target target)
+  set_property(GLOBAL APPEND PROPERTY VARNEL_PACKAGE_TARGETS ${target})
+endfunction()
+
+# Sources of one area: every .cpp below the folder.
+function(varnel_glob_sources out dir)
+  file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()

@@ -1,0 +1,55 @@
+#include "varnel/main.h"
+
+#include <QMessageBox>
+#include <QTimer>
+
+#include "varnel/app.h"
+#include "varnel/util/error_hooks.h"
+#include "varnel/util/guarded_task.h"
+#include "varnel/util/log_mask.h"
+#include "varnel/util/loger.h"
+#include "varnel/varnel_app.h"
+#include "varnel/varnel_application.h"
+
+int VarnelMain::run(int argc, char** argv)
+{
+    QApplication::setOrganizationName(QStringLiteral("Corvane"));
+    QApplication::setApplicationName(QStringLiteral("Varnel"));
+    VarnelApplication application(argc, argv);
+    ErrorHooks::installTerminateHandler();
+
+    const QStringList args = application.arguments().mid(1);
+    // Started from inside the event loop, so that a failed start can end it.
+    QTimer::singleShot(0, &application, [args] { spawnGuarded(start(args), showStartFailure); });
+    return application.exec();
+}
+
+QCoro::Task<> VarnelMain::start(QStringList args)
+{
+    App& application = app();
+    application.create();
+    QString record = QStringLiteral("app start");
+    if (!args.isEmpty()) {
+        QStringList shown;
+        for (const QString& arg : args)
+            shown.append(LogMask::launchUrl(arg));
+        record += "\n[" + shown.join(", ") + "]";
+    }
+    application.log().info(Logs::main, record);
+    co_await application.init();
+    runUi(args);
+}
+
+void VarnelMain::runUi(const QStringList& args)
+{
+    Q_UNUSED(args);
+    auto* window = new VarnelApp();
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+}
+
+void VarnelMain::showStartFailure(const QString& error)
+{
+    QMessageBox::critical(nullptr, QStringLiteral("Corvane Varnel"), "Varnel could not start:\n" + error);
+    QCoreApplication::exit(1);
+}

@@ -1,0 +1,133 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include "varnel/util/config_pair.h"
+
+class Loger;
+
+struct ReleaseInfo {
+    QString softwareVersion;
+    QString gitVersion;
+    QString date; // "yyyy-MM-dd"
+};
+
+// The settings of the client: typed getters over the user INI file and the fixed one. Integer
+// settings that neither file holds read 0; the shipped fixed file holds every one of them.
+class Config {
+public:
+    using TimePoint = std::chrono::system_clock::time_point;
+
+    explicit Config(Loger& log);
+
+    void init(const QString& fixFile, const QString& userFile, const QString& releaseInfoFile);
+    void reload();
+
+    // Whether the server wants live audit logs of sessions; set each time a session opens.
+    bool liveAuditLogEnabled() const { return m_liveAuditLogEnabled; }
+    void setLiveAuditLogEnabled(bool enabled) { m_liveAuditLogEnabled = enabled; }
+
+    // generic
+    QString getProductVersion() const;
+    QString getSoftwareVersion() const;
+    bool getLicenseAgreed() const;
+    void setLicenseAgreed();
+
+    // net: stored in seconds, returned in milliseconds
+    int getRecvTimeout() const;
+    int getConnectTimeout() const;
+    int getBigdataRecvTimeout() const;
+    int getBigdataSendTimeout() const;
+    bool getSSLRenegotiationEnable() const;
+
+    // login
+    QString getUrl() const;
+    void setUrl(const QString& url);
+    QString getUsername() const;
+    void setUsername(const QString& name);
+    QString getPassword() const;
+    void setPassword(const QString& password);
+    QString getApiServer() const;
+    void setApiServer(const QString& address);
+    QStringList getCompatibilityOmbrelVersions() const;
+    void setCompatibilityOmbrelVersions(const QStringList& versions);
+    void setCompatibilityRequestTime(TimePoint time);
+    void setCheckVersionTime(TimePoint time);
+
+    // url
+    QString getCompatibilityWebsiteUrl() const;
+    QString getDownloadWebsiteUrl() const;
+    QString getHelpUrl() const;
+
+    // terminalView
+    QString getTerminalFontName() const;
+    void setTerminalFontName(const QString& name);
+    int getTerminalFontSize() const;
+    void setTerminalFontSize(int size);
+    bool isTerminalFontBold() const;
+    void setTerminalFontWeight(int weight);
+    bool isEnableCompareViewFont() const;
+    void setEnableCompareViewFont(bool enabled);
+    int getTerminalColumns() const;
+    int getTerminalMaxRow() const;
+    int getCliRecvEndDelay() const;
+    bool getTerminalLineNumberVisible() const;
+    bool getEnableExecutionLog() const;
+    void setEnableExecutionLog(bool enabled);
+
+    // cli_log
+    QString getExecutionFolder() const;
+    void setExecutionFolder(const QString& folder);
+
+    // auditlog
+    int getAuditLogTimeout() const;
+
+    // varnel
+    int getJumpboxTestTimeout() const;
+    bool getPreferKnownHostkeys() const;
+    int getTerminalTimeout() const;
+    bool isDebugMode() const;
+
+    // autocommand, identifing
+    QStringList getNotSendCommands() const;
+    QStringList getPromptSpliters() const;
+    void setPromptSpliters(const QStringList& spliters);
+
+    // compare, publish, confirm
+    int getSpacesOfTab() const;
+    int getCompareMaxRow() const;
+    int getMapNoteMaxLength() const;
+    int getIncidentMessageMaxLength() const;
+    bool confirmCloseTab() const;
+
+    // deviceicon, localcmd, log
+    std::optional<QDateTime> getIconLastUpdate() const;
+    void setIconLastUpdate(TimePoint time);
+    int getIconExpireDay() const;
+    int getSavecmdMaxSize() const;
+    int getLogFileMaxSize() const;
+
+    ReleaseInfo getReleaseInfo() const;
+
+    // Trusted servers, kept as lower-case names in trust.json.
+    QStringList getTrustServers(const QString& path) const;
+    void trustServer(const QString& server, const QString& path) const;
+    bool iSTrustServer(const QString& server, const QString& path) const;
+
+    // "yyyy-MM-dd HH:mm:ss.zzz", with three more digits when the microseconds are not zero.
+    static QString dateText(TimePoint time);
+
+private:
+    QStringList readJsonList(const QString& section, const QString& key, bool trim, const char* failText) const;
+    void writeJsonList(const QString& section, const QString& key, const QStringList& items);
+
+    Loger& m_log;
+    ConfigPair m_pair;
+    QString m_releaseInfoFile;
+    bool m_liveAuditLogEnabled = false;
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <optional>
+
+#include <QString>
+
+class StringHelper {
+public:
+    // The first n characters and "..." when the text is longer than n.
+    static QString ellipses(const std::optional<QString>& text, qsizetype n);
+    // A zero-width space after every character, so that a label may wrap anywhere.
+    static QString breakWord(const QString& text);
+    static QString cleanCommand(const QString& text);
+    // Whether a dotted IPv4 address stands anywhere in the text.
+    static bool isValideIp(const QString& text);
+
+    static const QString& ipv4Pattern();
+};
