@@ -1,0 +1,10 @@
+#pragma once
+
+#include <functional>
+
+// Creates and starts the process's one App, once, over a temporary data folder (XDG_DATA_HOME)
+// and the package's assets, for tests of code that reaches its services through app().
+void ensureTestApp();
+
+// Runs the event loop until pred() holds or timeoutMs passes; returns pred().
+bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 5000);
