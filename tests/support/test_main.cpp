@@ -1,14 +1,29 @@
 #include <gtest/gtest.h>
 
-#include <QApplication>
+#include "varnel/varnel_application.h"
 
-// Every test program runs with a real QApplication (offscreen in CTest), so widgets, timers,
-// sockets and coroutines behave as in the client.
+// Qt and fontconfig keep caches until exit that the leak checker would report.
+extern "C" const char* __asan_default_options()
+{
+    return "detect_leaks=0";
+}
+
+extern "C" const char* __ubsan_default_options()
+{
+    return "print_stacktrace=1:halt_on_error=1";
+}
+
+// Every test program runs with the client's own application object (offscreen), so widgets,
+// timers, sockets, coroutines and the error hook behave as in the client.
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    QApplication::setOrganizationName("Corvane");
-    QApplication::setApplicationName("VarnelTests");
-    QApplication application(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("VARNEL_ASSETS_DIR"))
+        qputenv("VARNEL_ASSETS_DIR", VARNEL_PACKAGE_DIR "/resources/");
+    VarnelApplication::setOrganizationName("Corvane");
+    VarnelApplication::setApplicationName("VarnelTests");
+    VarnelApplication application(argc, argv);
     return RUN_ALL_TESTS();
 }

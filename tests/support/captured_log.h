@@ -1,0 +1,25 @@
+#pragma once
+
+#include <memory>
+
+#include <QStringList>
+
+#include "tests/support/temp_dir.h"
+#include "varnel/util/loger.h"
+
+// A started logger over a temporary folder whose console copy is kept for the test to read.
+class CapturedLog {
+public:
+    CapturedLog();
+
+    Loger& log() { return *m_log; }
+    // Every line written since the last call (or since start, without "init log").
+    QStringList take();
+    // Whether any line written so far holds the text.
+    bool contains(const QString& text);
+
+private:
+    TempDir m_dir;
+    QStringList m_lines;
+    std::unique_ptr<Loger> m_log;
+};
