@@ -20,3 +20,13 @@ function(varnel_glob_sources out dir)
   file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
+
+# Adds every folder below the current one that holds a CMakeLists.txt (one program or library each).
+function(varnel_add_subfolders)
+  file(GLOB children LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(d ${children})
+    if(IS_DIRECTORY ${d} AND EXISTS ${d}/CMakeLists.txt)
+      add_subdirectory(${d})
+    endif()
+  endforeach()
+endfunction()
