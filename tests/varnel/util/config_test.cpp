@@ -65,7 +65,7 @@ const std::vector<IntegerSetting>& integerSettings()
         {"terminalView", "columns", 0, [](const Config& c) { return c.getTerminalColumns(); }},
         {"terminalView", "maxrow", 4096, [](const Config& c) { return c.getTerminalMaxRow(); }},
         {"terminalView", "recv.end.delay", 1, [](const Config& c) { return c.getCliRecvEndDelay(); }},
-        {"terminalView", "lineNumber.visible", 1, [](const Config& c) { return int(c.getTerminalLineNumberVisible()); }},
+        {"terminalView", "lineNumber.visible", 0, [](const Config& c) { return int(c.getTerminalLineNumberVisible()); }},
         {"terminalView", "log.auto.save", 0, [](const Config& c) { return int(c.getEnableExecutionLog()); }},
         {"auditlog", "login.timeout.seconds", 120, [](const Config& c) { return c.getAuditLogTimeout(); }},
         {"varnel", "testjumpbox.timeout", 10, [](const Config& c) { return c.getJumpboxTestTimeout(); }},
