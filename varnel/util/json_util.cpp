@@ -1,0 +1,144 @@
+#include "varnel/util/json_util.h"
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <type_traits>
+
+namespace {
+
+[[noreturn]] void fail(const char* key, const char* expected)
+{
+    throw JsonError(std::string("JSON key \"") + key + "\": expected " + expected);
+}
+
+} // namespace
+
+const Json* JsonUtil::find(const Json& map, const char* key)
+{
+    if (!map.is_object())
+        throw JsonError(std::string("JSON key \"") + key + "\": read from a value that is not an object");
+    const auto it = map.find(key);
+    if (it == map.end() || it->is_null())
+        return nullptr;
+    return &*it;
+}
+
+template <typename T>
+T JsonUtil::convert(const Json& value, const char* key)
+{
+    if constexpr (std::is_same_v<T, QString>) {
+        if (!value.is_string())
+            fail(key, "a text");
+        return QString::fromStdString(value.get_ref<const std::string&>());
+    } else if constexpr (std::is_same_v<T, bool>) {
+        if (!value.is_boolean())
+            fail(key, "a bool");
+        return value.get<bool>();
+    } else {
+        static_assert(std::is_integral_v<T>);
+        // 22.0 is a real number, not an integer; and no integer may wrap around.
+        if (!value.is_number_integer())
+            fail(key, "an integer");
+        if (value.is_number_unsigned()) {
+            const auto number = value.get<std::uint64_t>();
+            if (number > static_cast<std::uint64_t>(std::numeric_limits<T>::max()))
+                fail(key, "an integer in range");
+            return static_cast<T>(number);
+        }
+        const auto number = value.get<std::int64_t>();
+        if (number < std::numeric_limits<T>::min() || number > std::numeric_limits<T>::max())
+            fail(key, "an integer in range");
+        return static_cast<T>(number);
+    }
+}
+
+template <typename T>
+T JsonUtil::getJsonValue(const Json& map, const char* key, const T& defaultValue)
+{
+    const Json* value = find(map, key);
+    return value ? convert<T>(*value, key) : defaultValue;
+}
+
+template <typename T>
+T JsonUtil::getRequiredValue(const Json& map, const char* key)
+{
+    const Json* value = find(map, key);
+    if (!value)
+        fail(key, "a value");
+    return convert<T>(*value, key);
+}
+
+template QString JsonUtil::getJsonValue<QString>(const Json&, const char*, const QString&);
+template bool JsonUtil::getJsonValue<bool>(const Json&, const char*, const bool&);
+template int JsonUtil::getJsonValue<int>(const Json&, const char*, const int&);
+template qint64 JsonUtil::getJsonValue<qint64>(const Json&, const char*, const qint64&);
+template QString JsonUtil::getRequiredValue<QString>(const Json&, const char*);
+template bool JsonUtil::getRequiredValue<bool>(const Json&, const char*);
+template int JsonUtil::getRequiredValue<int>(const Json&, const char*);
+template qint64 JsonUtil::getRequiredValue<qint64>(const Json&, const char*);
+
+QString JsonUtil::getStringValue(const Json& map, const char* key, const QString& defaultValue)
+{
+    return getJsonValue<QString>(map, key, defaultValue);
+}
+
+int JsonUtil::getIntValue(const Json& map, const char* key, int defaultValue)
+{
+    return getJsonValue<int>(map, key, defaultValue);
+}
+
+bool JsonUtil::getBoolValue(const Json& map, const char* key)
+{
+    return getJsonValue<bool>(map, key, false);
+}
+
+const Json& JsonUtil::getArrayValue(const Json& map, const char* key)
+{
+    static const Json empty = Json::array();
+    const Json* value = find(map, key);
+    if (!value)
+        return empty;
+    if (!value->is_array())
+        fail(key, "an array");
+    return *value;
+}
+
+QString JsonUtil::getRequiredString(const Json& map, const char* key)
+{
+    return getRequiredValue<QString>(map, key);
+}
+
+int JsonUtil::getRequiredInt(const Json& map, const char* key)
+{
+    return getRequiredValue<int>(map, key);
+}
+
+bool JsonUtil::getRequiredBool(const Json& map, const char* key)
+{
+    return getRequiredValue<bool>(map, key);
+}
+
+const Json& JsonUtil::getRequiredObject(const Json& map, const char* key)
+{
+    const Json* value = find(map, key);
+    if (!value || !value->is_object())
+        fail(key, "an object");
+    return *value;
+}
+
+Json JsonUtil::parseObject(const QString& text)
+{
+    // Parsed without exceptions: the library's messages quote the text, which may hold passwords.
+    Json value = Json::parse(text.toStdString(), nullptr, false);
+    if (value.is_discarded())
+        throw JsonError("not a JSON text");
+    if (!value.is_object())
+        throw JsonError("not a JSON object");
+    return value;
+}
+
+QString JsonUtil::toText(const Json& value)
+{
+    return QString::fromStdString(value.dump());
+}
