@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 
+#include "varnel/net/web_client.h"
 #include "varnel/util/config.h"
 #include "varnel/util/file_sys.h"
 #include "varnel/util/loger.h"
@@ -42,6 +43,7 @@ void App::create()
     m_log = std::make_unique<Loger>();
     m_fileSys = std::make_unique<FileSys>(*m_log);
     m_config = std::make_unique<Config>(*m_log);
+    m_web = std::make_unique<WebClient>(*m_config, *m_log, *m_fileSys);
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, m_log.get(), [log = m_log.get()] { log->flush(); });
 }
 
@@ -67,4 +69,9 @@ Loger& App::log() const
 FileSys& App::fileSys() const
 {
     return member(m_fileSys, "fileSys");
+}
+
+WebClient& App::web() const
+{
+    return member(m_web, "web");
 }

@@ -7,6 +7,7 @@
 class Config;
 class FileSys;
 class Loger;
+class WebClient;
 
 // The one application object: it owns every shared service for the life of the process.
 class App {
@@ -27,6 +28,7 @@ public:
     Config& config() const;
     Loger& log() const;
     FileSys& fileSys() const;
+    WebClient& web() const;
 
 private:
     App() = default;
@@ -34,6 +36,7 @@ private:
     std::unique_ptr<Config> m_config;
     std::unique_ptr<Loger> m_log;
     std::unique_ptr<FileSys> m_fileSys;
+    std::unique_ptr<WebClient> m_web;
 };
 
 inline App& app()

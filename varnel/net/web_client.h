@@ -1,0 +1,133 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include "varnel/net/http_client.h"
+#include "varnel/net/http_reply.h"
+#include "varnel/net/password_key_pair.h"
+#include "varnel/net/rsa_public_key.h"
+#include "varnel/net/rsp_get_public_key.h"
+#include "varnel/net/transport_failure.h"
+#include "varnel/net/web_exeption.h"
+#include "varnel/net/web_rsp.h"
+
+class Config;
+class FileSys;
+class Loger;
+
+// The one client of the server: token, tenant and domain scope, base URLs, and the envelope that
+// every operation shares (headers, requests with their timing lines, reading a reply into a
+// record, the error texts, and WebExeption for the data services).
+class WebClient {
+public:
+    using json = nlohmann::ordered_json;
+
+    WebClient(Config& config, Loger& log, FileSys& fileSys);
+
+    HttpClient& http() { return m_http; }
+
+    bool verifyCertificate() const { return m_verifyCertificate; }
+    void setVerifyCertificate(bool verify) { m_verifyCertificate = verify; }
+    // Trusts exactly this certificate of that host and port from now on (while verifyCertificate
+    // is off, as for every server the user trusted).
+    bool trustCertificate(const PeerCertificate& certificate);
+
+    const QString& accessToken() const { return m_accessToken; }
+    void setAccessToken(const QString& token) { m_accessToken = token; }
+    const QString& publicKeyModulus() const { return m_publicKeyModulus; }
+    const QString& publicKeyExponent() const { return m_publicKeyExponent; }
+    const QString& tenantGuid() const { return m_tenantGuid; }
+    const QString& domainGuid() const { return m_domainGuid; }
+    const QString& clientServerUrl() const { return m_clientServerUrl; }
+    const QString& apiServerUrl() const { return m_apiServerUrl; }
+
+    // Set-up.
+    void initOption();
+    void setClientServerUrl(const QString& origin);
+    void setApiServerUrl(const QString& url);
+    void setTenantDomain(const QString& tenantGuid, const QString& domainGuid);
+    void addHeader();
+    void removeTokenHeader();
+
+    // Requests with the headers as they stand; each writes its timing line when the reply's
+    // status is 200 to 299 and throws TransportFailure otherwise.
+    QCoro::Task<HttpReply> get(const QString& path);
+    QCoro::Task<HttpReply> post(const QString& path);
+    QCoro::Task<HttpReply> post(const QString& path, const json& data);
+    QCoro::Task<HttpReply> post(const QString& path, const QString& jsonText);
+    QCoro::Task<HttpReply> del(const QString& path);
+    // The one primitive below them, for operations that change an option for their own request.
+    QCoro::Task<HttpReply> request(QByteArray method, QString path, std::optional<QByteArray> body,
+                                   HttpOptions options);
+    // Never fails: a failed download leaves the file as it was.
+    QCoro::Task<> download(const QString& path, const QString& file);
+
+    // The value's text, secrets masked, cut to 128 characters.
+    static QString overview(const json& value);
+    static QString overview(const HttpReply& reply);
+
+    // Reply reading and error texts.
+    bool handleResponseError(const HttpReply& reply, WebRsp& rsp, bool requireData = true) const;
+    std::optional<QString> getResponseErrorMessage(const HttpReply* reply, WebRsp& rsp, bool requireData = true) const;
+    void onTransportError(WebRsp& rsp, const TransportFailure& failure) const;
+
+    // The guarded steps of one operation: a transport failure goes through onTransportError, any
+    // other failure's text becomes the record's error text (and is logged after failureLog, such
+    // as "pub key response: ", when one is given). A WebExeption of an inner service passes.
+    QCoro::Task<> guard(WebRsp& rsp, std::function<QCoro::Task<>()> steps, QString failureLog = {});
+    template <typename Rsp>
+    void checkResponseErrorAndThrow(const Rsp& rsp, const QString& description) const;
+    // A data service: its steps under the guard, ended by checkResponseErrorAndThrow, so that any
+    // failure inside it (enciphering a password included) reaches the caller as WebExeption.
+    template <typename Rsp>
+    QCoro::Task<Rsp> dataService(QString description, std::function<QCoro::Task<>(Rsp&)> steps);
+
+    // Password cryptography.
+    QCoro::Task<RspGetPublicKey> getPublicKey();
+    static RsaPublicKey makePublicKey(const QString& modulus, const QString& exponent);
+    static QString rsaEncrypt(const QString& text, const QString& modulus, const QString& exponent);
+    QCoro::Task<QString> encriptPassword(QString text);
+    QCoro::Task<PasswordKeyPair> makePasswordKey();
+
+private:
+    // Logs the failure of a data service; false when the record holds no error.
+    bool logException(const WebRsp& rsp, const QString& description) const;
+    QString certificateTrustFile() const;
+
+    Config& m_config;
+    Loger& m_log;
+    FileSys& m_fileSys;
+    HttpClient m_http;
+    bool m_verifyCertificate = true;
+    QString m_accessToken;
+    QString m_publicKeyModulus;
+    QString m_publicKeyExponent;
+    QString m_tenantGuid;
+    QString m_domainGuid;
+    QString m_clientServerUrl;
+    QString m_apiServerUrl;
+};
+
+template <typename Rsp>
+void WebClient::checkResponseErrorAndThrow(const Rsp& rsp, const QString& description) const
+{
+    if (logException(rsp, description))
+        throw WebExeption(*rsp.errorMessage, description, std::make_shared<const Rsp>(rsp));
+}
+
+template <typename Rsp>
+QCoro::Task<Rsp> WebClient::dataService(QString description, std::function<QCoro::Task<>(Rsp&)> steps)
+{
+    Rsp rsp;
+    co_await guard(rsp, [&rsp, &steps]() { return steps(rsp); });
+    checkResponseErrorAndThrow(rsp, description);
+    co_return rsp;
+}
