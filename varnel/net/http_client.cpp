@@ -34,12 +34,14 @@ struct DeleteLater {
 };
 
 // The time-outs of one request: connecting lasts until the TLS handshake is done or the first
-// bytes go out, sending until the request is out, receiving is an idle timer over the reply.
+// bytes go out; sending is an idle timer over the upload until the whole request is out;
+// receiving is an idle timer over the reply.
 class RequestWatch {
 public:
     enum class Phase { connecting, sending, receiving };
 
-    RequestWatch(QNetworkReply* reply, const HttpOptions& options, const HttpClient::CertificateHook& hook)
+    RequestWatch(QNetworkReply* reply, bool hasBody, const HttpOptions& options,
+                 const HttpClient::CertificateHook& hook)
         : m_options(options)
         , m_context(std::make_unique<QObject>())
         , m_timer(new QTimer(m_context.get()))
@@ -51,15 +53,27 @@ public:
             reply->abort();
         });
         QObject::connect(reply, &QNetworkReply::encrypted, context, [this] { leaveConnecting(); });
-        QObject::connect(reply, &QNetworkReply::uploadProgress, context, [this](qint64 sent, qint64) {
-            if (sent > 0)
-                leaveConnecting();
+        // requestSent only says the request was handed to the socket; a body is sent when the
+        // socket has written all of it.
+        QObject::connect(reply, &QNetworkReply::uploadProgress, context, [this](qint64 sent, qint64 total) {
+            if (sent <= 0)
+                return;
+            if (total > 0 && sent >= total)
+                enter(Phase::receiving);
+            else if (m_phase != Phase::receiving)
+                enter(Phase::sending);
         });
-        QObject::connect(reply, &QNetworkReply::requestSent, context, [this] { enter(Phase::receiving); });
+        QObject::connect(reply, &QNetworkReply::requestSent, context, [this, hasBody] {
+            if (!hasBody)
+                enter(Phase::receiving);
+        });
         const auto receiving = [this] { enter(Phase::receiving); };
         QObject::connect(reply, &QNetworkReply::metaDataChanged, context, receiving);
         QObject::connect(reply, &QNetworkReply::readyRead, context, receiving);
-        QObject::connect(reply, &QNetworkReply::downloadProgress, context, receiving);
+        QObject::connect(reply, &QNetworkReply::downloadProgress, context, [this](qint64 received, qint64) {
+            if (received > 0)
+                enter(Phase::receiving);
+        });
         QObject::connect(reply, &QNetworkReply::redirected, context, [this] { enter(Phase::connecting); });
         QObject::connect(reply, &QNetworkReply::sslErrors, context, [this, reply, hook](const QList<QSslError>& errors) {
             const PeerCertificate peer = peerOf(reply, errors);
@@ -207,7 +221,7 @@ QCoro::Task<HttpClient::RawReply> HttpClient::exchange(QByteArray method, QStrin
 
     std::unique_ptr<QNetworkReply, DeleteLater> reply(
         body ? m_manager->sendCustomRequest(request, method, *body) : m_manager->sendCustomRequest(request, method));
-    RequestWatch watch(reply.get(), options, m_certificateHook);
+    RequestWatch watch(reply.get(), body && !body->isEmpty(), options, m_certificateHook);
     co_await reply.get();
     watch.stop();
 

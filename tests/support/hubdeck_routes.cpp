@@ -1,0 +1,9 @@
+#include "tests/support/hubdeck_server.h"
+
+// The server's default behaviour: a well-behaved Hubdeck. Tests override single routes.
+void HubdeckServer::installDefaultRoutes()
+{
+    route("POST", "/admin/getPublicKey", [](const HubdeckRequest&) {
+        return HubdeckReply::ok({rsaKey().exponentHex().toStdString(), rsaKey().modulusHex().toStdString()});
+    });
+}

@@ -1,0 +1,265 @@
+#include "tests/support/hubdeck_server.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QSslServer>
+#include <QSslSocket>
+#include <QTcpServer>
+#include <QThread>
+#include <QTimer>
+#include <QUrl>
+
+
+namespace {
+
+constexpr qsizetype kMaxHeaderBytes = 64 * 1024;
+
+// Holds a TLS connection without starting its handshake while stalling.
+class TlsListener : public QSslServer {
+public:
+    bool stall = false;
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        if (!stall) {
+            QSslServer::incomingConnection(descriptor);
+            return;
+        }
+        auto* socket = new QTcpSocket(this);
+        socket->setSocketDescriptor(descriptor);
+    }
+};
+
+// One client connection: requests are read and answered in turn, kept alive unless the client
+// asks to close.
+class Connection : public QObject {
+public:
+    Connection(QTcpSocket* socket, HubdeckServer& server)
+        : QObject(&server)
+        , m_socket(socket)
+        , m_server(server)
+    {
+        socket->setParent(this);
+        if (server.stallReading()) {
+            socket->setReadBufferSize(1);
+            return;
+        }
+        connect(socket, &QTcpSocket::readyRead, this, [this] {
+            m_buffer += m_socket->readAll();
+            next();
+        });
+        connect(socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
+        if (socket->bytesAvailable() > 0)
+            QTimer::singleShot(0, this, [this] {
+                m_buffer += m_socket->readAll();
+                next();
+            });
+    }
+
+private:
+    void next()
+    {
+        if (m_busy)
+            return;
+        const qsizetype end = m_buffer.indexOf("\r\n\r\n");
+        if (end < 0) {
+            if (m_buffer.size() > kMaxHeaderBytes)
+                m_socket->abort();
+            return;
+        }
+        HubdeckRequest request;
+        const QList<QByteArray> lines = m_buffer.left(end).split('\n');
+        const QList<QByteArray> start = lines.first().trimmed().split(' ');
+        if (start.size() < 2) {
+            m_socket->abort();
+            return;
+        }
+        request.method = start.at(0);
+        request.target = start.at(1);
+        qsizetype length = 0;
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const QByteArray line = lines.at(i).trimmed();
+            const qsizetype colon = line.indexOf(':');
+            if (colon <= 0)
+                continue;
+            const QByteArray name = line.left(colon).trimmed();
+            const QByteArray value = line.mid(colon + 1).trimmed();
+            request.headers.append({name, value});
+            if (name.compare("content-length", Qt::CaseInsensitive) == 0)
+                length = value.toLongLong();
+        }
+        if (m_buffer.size() < end + 4 + length)
+            return;
+        request.body = m_buffer.mid(end + 4, length);
+        m_buffer.remove(0, end + 4 + length);
+        const bool close = request.header("Connection").compare("close", Qt::CaseInsensitive) == 0;
+
+        const HubdeckReply reply = m_server.handle(std::move(request));
+        m_busy = true;
+        if (reply.closeWithoutReply) {
+            m_socket->abort();
+            return;
+        }
+        QTimer::singleShot(reply.delayMs, this, [this, reply, close] {
+            m_socket->write(reply.serialize());
+            m_busy = false;
+            if (close)
+                m_socket->disconnectFromHost();
+            else
+                next();
+        });
+    }
+
+    QTcpSocket* m_socket;
+    HubdeckServer& m_server;
+    QByteArray m_buffer;
+    bool m_busy = false;
+};
+
+} // namespace
+
+HubdeckServer::HubdeckServer(Scheme scheme)
+    : m_scheme(scheme)
+{
+    installDefaultRoutes();
+}
+
+HubdeckServer::~HubdeckServer()
+{
+    stop();
+}
+
+bool HubdeckServer::start(quint16 port)
+{
+    stop();
+    if (m_scheme == Scheme::https) {
+        if (m_certificate.certificate.isNull())
+            m_certificate = TestCertificate::make();
+        auto listener = std::make_unique<TlsListener>();
+        listener->stall = m_stallHandshake;
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        configuration.setLocalCertificate(m_certificate.certificate);
+        configuration.setPrivateKey(m_certificate.key);
+        configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+        listener->setSslConfiguration(configuration);
+        m_listener = std::move(listener);
+    } else {
+        m_listener = std::make_unique<QTcpServer>();
+    }
+    QTcpServer* listener = m_listener.get();
+    connect(listener, &QTcpServer::pendingConnectionAvailable, this, [this, listener] {
+        while (QTcpSocket* socket = listener->nextPendingConnection())
+            accept(socket);
+    });
+    return m_listener->listen(QHostAddress::LocalHost, port);
+}
+
+void HubdeckServer::stop()
+{
+    for (QObject* child : children()) {
+        if (auto* connection = dynamic_cast<Connection*>(child))
+            delete connection;
+    }
+    m_listener.reset();
+}
+
+quint16 HubdeckServer::port() const
+{
+    return m_listener ? m_listener->serverPort() : 0;
+}
+
+QString HubdeckServer::origin() const
+{
+    return QStringLiteral("%1://127.0.0.1:%2").arg(m_scheme == Scheme::https ? "https" : "http").arg(port());
+}
+
+QString HubdeckServer::baseUrl() const
+{
+    return origin() + '/';
+}
+
+void HubdeckServer::route(const QByteArray& method, const QString& pattern, Handler handler)
+{
+    m_routes.append({method, pattern.split('/', Qt::SkipEmptyParts), std::move(handler)});
+}
+
+QList<HubdeckRequest> HubdeckServer::requestsTo(const QString& path) const
+{
+    QList<HubdeckRequest> found;
+    for (const HubdeckRequest& request : m_requests) {
+        if (request.path == path)
+            found.append(request);
+    }
+    return found;
+}
+
+bool HubdeckServer::waitForRequests(qsizetype count, int timeoutMs) const
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (m_requests.size() < count && timer.elapsed() < timeoutMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(1);
+    }
+    return m_requests.size() >= count;
+}
+
+void HubdeckServer::setStallHandshake(bool stall)
+{
+    m_stallHandshake = stall;
+    if (auto* listener = dynamic_cast<TlsListener*>(m_listener.get()))
+        listener->stall = stall;
+}
+
+void HubdeckServer::renewCertificate()
+{
+    m_certificate = TestCertificate::make();
+    if (m_listener && m_scheme == Scheme::https)
+        start(port());
+}
+
+void HubdeckServer::accept(QTcpSocket* socket)
+{
+    new Connection(socket, *this);
+}
+
+HubdeckReply HubdeckServer::handle(HubdeckRequest request)
+{
+    const QByteArray rawPath = request.target.split('?').first();
+    const qsizetype question = request.target.indexOf('?');
+    if (question >= 0)
+        request.query = QUrlQuery(QString::fromUtf8(request.target.mid(question + 1)));
+    request.path = QUrl::fromPercentEncoding(rawPath);
+    QStringList rawSegments = QString::fromUtf8(rawPath).split('/', Qt::SkipEmptyParts);
+
+    Handler handler;
+    for (auto route = m_routes.crbegin(); route != m_routes.crend(); ++route) {
+        if (match(*route, rawSegments, request)) {
+            handler = route->handler;
+            break;
+        }
+    }
+    m_requests.append(request);
+    if (!handler)
+        return HubdeckReply::fail(404, "No route for " + request.path, 404);
+    return handler(m_requests.last());
+}
+
+bool HubdeckServer::match(const Route& route, const QStringList& rawSegments, HubdeckRequest& request)
+{
+    if (route.method != request.method || route.segments.size() != rawSegments.size())
+        return false;
+    QMap<QString, QString> params;
+    for (qsizetype i = 0; i < rawSegments.size(); ++i) {
+        const QString& part = route.segments.at(i);
+        const QString value = QUrl::fromPercentEncoding(rawSegments.at(i).toUtf8());
+        if (part.startsWith('{') && part.endsWith('}'))
+            params.insert(part.mid(1, part.size() - 2), value);
+        else if (part != value)
+            return false;
+    }
+    request.params = params;
+    return true;
+}

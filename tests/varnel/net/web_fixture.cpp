@@ -1,0 +1,94 @@
+#include "tests/varnel/net/web_fixture.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include "tests/support/test_app.h"
+#include "varnel/app.h"
+#include "varnel/util/config.h"
+#include "varnel/util/file_sys.h"
+#include "varnel/util/loger.h"
+
+namespace {
+
+QString webLogFile()
+{
+    return app().fileSys().publicDataDir() + "log/web.log";
+}
+
+QString certificateTrustFile()
+{
+    return QFileInfo(app().fileSys().getTrustFile()).absolutePath() + "/trust_certs.json";
+}
+
+} // namespace
+
+WebLogTail::WebLogTail()
+{
+    app().log().flush();
+    m_offset = QFileInfo(webLogFile()).size();
+}
+
+QStringList WebLogTail::lines() const
+{
+    app().log().flush();
+    QFile file(webLogFile());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    file.seek(m_offset);
+    return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
+QStringList WebLogTail::texts() const
+{
+    static const QRegularExpression head(QStringLiteral(R"(^.*? \[(DEBUG|INFO|WARN|ERROR)\] \[\d+\] )"));
+    QStringList out;
+    for (const QString& line : lines()) {
+        const auto match = head.match(line);
+        out.append(match.hasMatch() ? match.captured(1) + ' ' + line.mid(match.capturedEnd()) : line);
+    }
+    return out;
+}
+
+void WebFixture::SetUp()
+{
+    ensureTestApp();
+    QFile::remove(certificateTrustFile());
+    web = std::make_unique<WebClient>(app().config(), app().log(), app().fileSys());
+}
+
+void WebFixture::TearDown()
+{
+    web.reset();
+    server.reset();
+    QFile::remove(app().fileSys().getConfigFile());
+    app().config().reload();
+}
+
+void WebFixture::serve(HubdeckServer::Scheme scheme)
+{
+    server = std::make_unique<HubdeckServer>(scheme);
+    ASSERT_TRUE(server->start());
+    web->setApiServerUrl(server->baseUrl());
+    if (scheme == HubdeckServer::Scheme::https)
+        trustServerCertificate();
+}
+
+void WebFixture::trustServerCertificate()
+{
+    web->initOption();
+    web->setVerifyCertificate(false);
+    const QByteArray digest = QCryptographicHash::hash(server->certificate().toDer(), QCryptographicHash::Sha256);
+    ASSERT_TRUE(web->trustCertificate({"127.0.0.1", server->port(), QString::fromLatin1(digest.toHex())}));
+}
+
+void WebFixture::setNetTimeouts(const QString& connectSeconds, const QString& recvSeconds)
+{
+    QFile file(app().fileSys().getConfigFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(("[net]\r\ntimeout.conn=" + connectSeconds + "\r\ntimeout.recv=" + recvSeconds + "\r\n").toUtf8());
+    file.close();
+    app().config().reload();
+}

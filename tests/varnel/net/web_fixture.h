@@ -1,0 +1,48 @@
+#pragma once
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <QStringList>
+
+#include "tests/support/await_task.h"
+#include "tests/support/hubdeck_server.h"
+#include "varnel/net/web_client.h"
+
+// The lines the web log gained since this object was made.
+class WebLogTail {
+public:
+    WebLogTail();
+    QStringList lines() const;
+    // The text of every new line after its "[LEVEL] [pid] " head.
+    QStringList texts() const;
+
+private:
+    qint64 m_offset;
+};
+
+// A WebClient of its own per test, over the started test App, talking to a Hubdeck test server
+// (HTTPS servers have their certificate trusted for this client).
+class WebFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts the server of the scheme and points the client's API base at it.
+    void serve(HubdeckServer::Scheme scheme);
+    void trustServerCertificate();
+    // Writes [net] time-outs in seconds to the user's settings and reloads them.
+    static void setNetTimeouts(const QString& connectSeconds, const QString& recvSeconds);
+
+    template <typename T>
+    static T run(QCoro::Task<T>&& task)
+    {
+        return awaitTask(std::move(task));
+    }
+
+    std::unique_ptr<HubdeckServer> server;
+    std::unique_ptr<WebClient> web;
+};
