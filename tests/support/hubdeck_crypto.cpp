@@ -40,7 +40,10 @@ QString hexOf(EVP_PKEY* key, const char* name)
     if (!EVP_PKEY_get_bn_param(key, name, &number))
         throw std::runtime_error("cannot read the RSA key");
     char* hex = BN_bn2hex(number);
-    const QString text = QString::fromLatin1(hex).toLower();
+    // Without leading zeros, as the platform writes them ("10001").
+    QString text = QString::fromLatin1(hex).toLower();
+    while (text.size() > 1 && text.startsWith('0'))
+        text.remove(0, 1);
     OPENSSL_free(hex);
     BN_free(number);
     return text;

@@ -11,7 +11,31 @@
 using json = nlohmann::ordered_json;
 using Scheme = HubdeckServer::Scheme;
 
-TEST(HttpClientTest, MakeUrlJoinsBaseAndPath)
+class HttpClientTest : public WebFixture {
+protected:
+    HttpOptions options(int connectMs = 5000, int sendMs = 5000, int receiveMs = 5000) const
+    {
+        HttpOptions result;
+        result.baseUrl = server->baseUrl();
+        result.connectTimeout = connectMs;
+        result.sendTimeout = sendMs;
+        result.receiveTimeout = receiveMs;
+        return result;
+    }
+
+    // The text of the failure of one request, or "" when it succeeded.
+    QString failureOf(QCoro::Task<HttpReply>&& task)
+    {
+        try {
+            run(std::move(task));
+        } catch (const TransportFailure& failure) {
+            return failure.cause() ? failure.cause()->message : QString("no cause");
+        }
+        return {};
+    }
+};
+
+TEST_F(HttpClientTest, MakeUrlJoinsBaseAndPath)
 {
     const struct {
         const char* base;
@@ -33,7 +57,7 @@ TEST(HttpClientTest, MakeUrlJoinsBaseAndPath)
         EXPECT_EQ(HttpClient::makeUrl(c.base, c.path).toEncoded(), QByteArray(c.url)) << c.base << " + " << c.path;
 }
 
-TEST(HttpClientTest, DecodeReadsJsonOnlyForJsonTypes)
+TEST_F(HttpClientTest, DecodeReadsJsonOnlyForJsonTypes)
 {
     const struct {
         QByteArray contentType;
@@ -59,31 +83,7 @@ TEST(HttpClientTest, DecodeReadsJsonOnlyForJsonTypes)
     EXPECT_EQ(broken.text, QString("a") + QChar(0xFFFD) + "b");
 }
 
-class HttpClientServerTest : public WebFixture {
-protected:
-    HttpOptions options(int connectMs = 5000, int sendMs = 5000, int receiveMs = 5000) const
-    {
-        HttpOptions result;
-        result.baseUrl = server->baseUrl();
-        result.connectTimeout = connectMs;
-        result.sendTimeout = sendMs;
-        result.receiveTimeout = receiveMs;
-        return result;
-    }
-
-    // The text of the failure of one request, or "" when it succeeded.
-    QString failureOf(QCoro::Task<HttpReply>&& task)
-    {
-        try {
-            run(std::move(task));
-        } catch (const TransportFailure& failure) {
-            return failure.cause() ? failure.cause()->message : QString("no cause");
-        }
-        return {};
-    }
-};
-
-TEST_F(HttpClientServerTest, EachTimeOutEndsTheRequestWithItsText)
+TEST_F(HttpClientTest, EachTimeOutEndsTheRequestWithItsText)
 {
     // Connecting: a TLS server that accepts and never answers the handshake.
     serve(Scheme::https);
@@ -115,7 +115,7 @@ TEST_F(HttpClientServerTest, EachTimeOutEndsTheRequestWithItsText)
     EXPECT_EQ(failureOf(web->http().send("GET", "soon", std::nullopt, options(5000, 5000, 1000))), "");
 }
 
-TEST_F(HttpClientServerTest, FollowsAtMostFiveRedirects)
+TEST_F(HttpClientTest, FollowsAtMostFiveRedirects)
 {
     serve(Scheme::http);
     server->route("GET", "/hop/{n}", [](const HubdeckRequest& request) {
@@ -130,7 +130,7 @@ TEST_F(HttpClientServerTest, FollowsAtMostFiveRedirects)
     EXPECT_NE(failureOf(web->http().send("GET", "hop/6", std::nullopt, options())), "");
 }
 
-TEST_F(HttpClientServerTest, StatusOutsideSuccessKeepsTheReply)
+TEST_F(HttpClientTest, StatusOutsideSuccessKeepsTheReply)
 {
     serve(Scheme::http);
     server->route("GET", "/gone", [](const HubdeckRequest&) { return HubdeckReply::fail(7, "gone", 404); });
@@ -145,7 +145,7 @@ TEST_F(HttpClientServerTest, StatusOutsideSuccessKeepsTheReply)
     }
 }
 
-TEST_F(HttpClientServerTest, ClosedConnectionIsATransportFailure)
+TEST_F(HttpClientTest, ClosedConnectionIsATransportFailure)
 {
     serve(Scheme::http);
     server->route("GET", "/drop", [](const HubdeckRequest&) {
@@ -163,7 +163,7 @@ TEST_F(HttpClientServerTest, ClosedConnectionIsATransportFailure)
     }
 }
 
-TEST_F(HttpClientServerTest, RequestTakesItsOptionsWhenItStarts)
+TEST_F(HttpClientTest, RequestTakesItsOptionsWhenItStarts)
 {
     serve(Scheme::http);
     server->route("GET", "/wait", [](const HubdeckRequest&) {
@@ -183,7 +183,7 @@ TEST_F(HttpClientServerTest, RequestTakesItsOptionsWhenItStarts)
     EXPECT_EQ(server->requests().first().header("Content-Type"), "application/json; charset=utf-8");
 }
 
-TEST_F(HttpClientServerTest, DownloadReplacesTheFileOnlyWithAWholeReply)
+TEST_F(HttpClientTest, DownloadReplacesTheFileOnlyWithAWholeReply)
 {
     serve(Scheme::http);
     server->route("GET", "/icon.png", [](const HubdeckRequest&) {
