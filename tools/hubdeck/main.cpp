@@ -5,12 +5,17 @@
 #include <QTimer>
 
 #include "tests/support/hubdeck_server.h"
+#include "varnel/app.h"
 
 // Runs the Hubdeck test server on 127.0.0.1 with its default routes until it is stopped (or for
 // --seconds), printing its port and every request it answers.
 int main(int argc, char** argv)
 {
+    // The passwords it returns go through the package's crypto library.
+    if (qEnvironmentVariableIsEmpty("VARNEL_ASSETS_DIR"))
+        qputenv("VARNEL_ASSETS_DIR", VARNEL_PACKAGE_DIR "/resources/");
     QCoreApplication application(argc, argv);
+    app().create();
     QCommandLineParser parser;
     parser.setApplicationDescription("Hubdeck test server");
     parser.addHelpOption();

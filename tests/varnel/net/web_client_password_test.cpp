@@ -8,6 +8,7 @@
 
 #include "tests/varnel/net/web_fixture.h"
 #include "varnel/app.h"
+#include "varnel/net/web_path.h"
 
 using json = nlohmann::ordered_json;
 using Scheme = HubdeckServer::Scheme;
@@ -130,4 +131,25 @@ TEST_F(WebClientPasswordTest, EncriptPasswordFetchesTheKeyOnceAndFailsWithoutOne
     server->stop();
     EXPECT_THROW(run(fresh->encriptPassword(QString("s3cret"))), std::runtime_error);
     EXPECT_THROW(run(fresh->makePasswordKey()), std::runtime_error);
+}
+
+TEST_F(WebClientPasswordTest, ListPasswordArrivesInPlainTextUnderItsOneTimeKey)
+{
+    const QString password = "pässwört #1";
+    server->route("GET", "/Varnel/Jumpbox/list", [password](const HubdeckRequest& request) {
+        const QString encKey = request.query.queryItemValue("key");
+        json item = json::object();
+        item["ID"] = "j1";
+        item["password"] = HubdeckServer::encipherForClient(password, encKey).toStdString();
+        return HubdeckReply::ok(json::array({item}));
+    });
+    const PasswordKeyPair pair = run(web->makePasswordKey());
+    web->addHeader();
+    const HttpReply reply = run(web->get("Varnel/Jumpbox/list?key=" + WebPath::query(pair.encKey)));
+    const QString enciphered = QString::fromStdString(reply.json->at("data").at(0).at("password").get<std::string>());
+    EXPECT_FALSE(enciphered.isEmpty());
+    EXPECT_FALSE(enciphered.contains("pässwört"));
+    EXPECT_EQ(pair.decrypt(enciphered), password);
+    // Another request's key cannot read it.
+    EXPECT_EQ(run(web->makePasswordKey()).decrypt(enciphered), "");
 }
