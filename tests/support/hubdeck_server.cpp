@@ -158,7 +158,8 @@ bool HubdeckServer::start(quint16 port)
 
 void HubdeckServer::stop()
 {
-    for (QObject* child : children()) {
+    const QObjectList connections = children();
+    for (QObject* child : connections) {
         if (auto* connection = dynamic_cast<Connection*>(child))
             delete connection;
     }
