@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+
+#include "devsim_config.h"
+#include "terminal_io.h"
+
+// The Telnet login of a device or host: "Username:" and "Password:", three tries.
+bool askLogin(TerminalIo& io, const DevsimConfig& config);
+
+// A router's command line: optional login and challenge, a user prompt "R1>", "enable" to "R1#",
+// and a few commands with short, long, paged and slow outputs.
+class DeviceCli {
+public:
+    DeviceCli(TerminalIo& io, DevsimConfig config);
+
+    // Runs until "exit" or the end of input; false when the login or the challenge failed.
+    bool run();
+
+private:
+    bool answerChallenge();
+    bool command(const std::string& line);
+    void enable();
+    void showVersion();
+    void showRunningConfig();
+    void showBig(const std::string& count);
+    void slow();
+    void setTerminalLength(const std::string& length);
+    std::string prompt() const;
+
+    TerminalIo& m_io;
+    DevsimConfig m_config;
+    bool m_privileged = false;
+    int m_pageLength = 23;
+};
