@@ -1,0 +1,34 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+// One kind of device behind a pair of ports: SSH (sshd, ForceCommand devsim) and Telnet (inetd,
+// telnetd, devsim with its own login).
+struct RigProfile {
+    std::string name;  // device | challenge | jump
+    int sshPort = 0;
+    int telnetPort = 0;
+};
+
+// Everything the rig made for one run; written for the tests as KEY=VALUE lines.
+struct RigState {
+    std::string dir;
+    std::string devsim;
+    std::string user;
+    bool createdUser = false;
+    bool passwordLogins = false; // only a root sshd can check passwords
+    std::string password;
+    std::string enablePassword;
+    std::string keyPassphrase;
+    std::vector<RigProfile> profiles;
+
+    std::string file(const std::string& name) const { return dir + "/" + name; }
+    std::map<std::string, std::string> forTests() const;
+};
+
+// Makes the folder, user, keys and server configurations; the error text is empty on success.
+std::string setUpRig(RigState& state);
+// Removes the per-run user (when the rig made one) and the folder.
+void tearDownRig(const RigState& state);
