@@ -2,17 +2,26 @@
 
 #include <unistd.h>
 
-#include <QProcessEnvironment>
+#include <QDir>
 
 #include "tests/support/device_rig.h"
 #include "tests/support/test_app.h"
 
-PlinkProcess::PlinkProcess(const QString& home)
+QProcessEnvironment PlinkProcess::environment(const QString& home)
 {
+    // Stock plink and puttygen fall back to the account's own ~/.putty when HOME has none.
+    QDir(home).mkpath(".putty");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", home);
+    env.remove("XDG_CONFIG_HOME");
+    env.remove("PUTTYDIR");
     env.remove("SSH_AUTH_SOCK");
-    m_process.setProcessEnvironment(env);
+    return env;
+}
+
+PlinkProcess::PlinkProcess(const QString& home)
+{
+    m_process.setProcessEnvironment(environment(home));
     m_process.setChildProcessModifier([] { ::setsid(); });
     QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] { m_out += m_process.readAllStandardOutput(); });
     QObject::connect(&m_process, &QProcess::readyReadStandardError, [this] {

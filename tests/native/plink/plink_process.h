@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +13,9 @@ class PlinkProcess {
 public:
     explicit PlinkProcess(const QString& home);
     ~PlinkProcess();
+
+    // The environment of every plink and puttygen run of the tests.
+    static QProcessEnvironment environment(const QString& home);
 
     void start(const QStringList& args);
     void send(const QByteArray& bytes);

@@ -53,6 +53,7 @@ protected:
     {
         const QString out = temp.file("key-" + QString::number(++keys) + ".ppk");
         QProcess puttygen;
+        puttygen.setProcessEnvironment(PlinkProcess::environment(temp.path()));
         puttygen.setChildProcessModifier([] { ::setsid(); });
         puttygen.start(QFileInfo(DeviceRig::plinkPath()).dir().filePath("puttygen"), {keyFile, "-o", out});
         EXPECT_TRUE(puttygen.waitForStarted(5000));
@@ -201,7 +202,9 @@ TEST_F(PlinkTest, UnknownHostKeyWaitsForTheUsersAnswer)
             plink.send("exit\r");
             EXPECT_EQ(plink.waitForExit(), 0);
         } else {
-            EXPECT_NE(plink.waitForExit(), 0);
+            // Stock plink gives up with its own words (and exit code 0, passed on as it is).
+            EXPECT_EQ(plink.waitForExit(), 0);
+            EXPECT_TRUE(plink.err().contains("Connection abandoned.")) << plink.err().toStdString();
             EXPECT_FALSE(plink.out().contains("R1>"));
         }
     }
