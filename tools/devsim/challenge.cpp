@@ -1,5 +1,6 @@
 #include "challenge.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -18,10 +19,9 @@ Challenge makeChallenge(const std::string& publicKeyFile)
     if (!key)
         return {{}, "not a public key: " + publicKeyFile};
 
-    unsigned char random[4];
-    RAND_bytes(random, sizeof random);
-    unsigned value = (random[0] << 24 | random[1] << 16 | random[2] << 8 | random[3]) % 900000 + 100000;
-    std::string code = std::to_string(value);
+    uint32_t random = 0;
+    RAND_bytes(reinterpret_cast<unsigned char*>(&random), sizeof random);
+    std::string code = std::to_string(random % 900000 + 100000);
 
     std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> ctx(EVP_PKEY_CTX_new(key.get(), nullptr), &EVP_PKEY_CTX_free);
     size_t size = 0;
