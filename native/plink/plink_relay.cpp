@@ -108,7 +108,7 @@ void PlinkRelay::readInput()
         // Our input ended: hang up stock plink's terminal once what was typed has reached it.
         m_inputOpen = false;
         if (m_pendingInput.empty())
-            m_plink.closeMaster();
+            m_plink.hangUp();
         return;
     }
     m_pendingInput += m_filter.feed(bytes);
@@ -122,7 +122,7 @@ void PlinkRelay::writeInput()
     else if (n < 0 && errno != EAGAIN && errno != EINTR)
         m_pendingInput.clear();
     if (!m_inputOpen && m_pendingInput.empty())
-        m_plink.closeMaster();
+        m_plink.hangUp();
 }
 
 void PlinkRelay::readTerminal()

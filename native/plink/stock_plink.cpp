@@ -120,6 +120,13 @@ void StockPlink::kill()
         ::kill(m_pid, SIGKILL);
 }
 
+void StockPlink::hangUp()
+{
+    closeMaster();
+    if (m_pid > 0)
+        ::kill(m_pid, SIGHUP);
+}
+
 int StockPlink::wait()
 {
     int status = 0;

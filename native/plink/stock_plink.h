@@ -21,6 +21,9 @@ public:
     void resize(int columns, int rows);
 
     void kill();
+    // What a closed terminal does to its program; this one is no controlling terminal, so the
+    // kernel would not send SIGHUP by itself.
+    void hangUp();
     // Waits for the exit and returns the exit code (128 + signal for a killed process).
     int wait();
 

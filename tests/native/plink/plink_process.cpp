@@ -51,6 +51,11 @@ void PlinkProcess::send(const QByteArray& bytes)
     m_process.waitForBytesWritten(1000);
 }
 
+void PlinkProcess::closeInput()
+{
+    m_process.closeWriteChannel();
+}
+
 bool PlinkProcess::waitForOut(const QString& text, int timeoutMs)
 {
     return waitUntil([&] { return out().contains(text); }, timeoutMs);

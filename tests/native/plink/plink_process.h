@@ -19,6 +19,7 @@ public:
 
     void start(const QStringList& args);
     void send(const QByteArray& bytes);
+    void closeInput();
 
     bool waitForOut(const QString& text, int timeoutMs = 10000);
     bool waitForErr(const QString& text, int timeoutMs = 10000);

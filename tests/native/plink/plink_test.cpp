@@ -1,9 +1,14 @@
 #include <csignal>
+#include <memory>
 
 #include <signal.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/rsa.h>
 
 #include <QDir>
 #include <QFile>
@@ -36,16 +41,16 @@ protected:
         return a << "-P" << QString::number(port) << more;
     }
 
-    // A HOME whose host-key cache already trusts the rig's sshd, as after a first "y".
-    void trustHostKey(const QString& home)
+    // A HOME whose host-key cache already trusts the rig's sshd on that port, as after a first "y".
+    void trustHostKey(const QString& home, const QString& profile = "device")
     {
         PlinkProcess plink(home);
-        plink.start(args("-ssh", rig->sshPort(), rig->user(), {"-i", convertKey(rig->keyFile(), {})}));
+        plink.start(args("-ssh", rig->sshPort(profile), rig->user(), {"-i", convertKey(rig->keyFile(), {})}));
         ASSERT_TRUE(plink.waitForErr("Store key in cache?")) << plink.err().toStdString();
         plink.send("y\r");
-        ASSERT_TRUE(plink.waitForOut("R1>")) << plink.err().toStdString();
-        plink.send("exit\r");
-        EXPECT_EQ(plink.waitForExit(), 0);
+        // Logged in: the device's prompt, or the challenge device's question.
+        ASSERT_TRUE(waitUntil([&] { return plink.out().contains("R1>") || plink.out().contains(" Response: "); }, 10000))
+            << plink.err().toStdString();
     }
 
     // The key in stock plink's format, made by the real puttygen as the client makes it.
@@ -90,6 +95,28 @@ QList<qint64> childrenOf(qint64 pid)
             out << entry.toLongLong();
     }
     return out;
+}
+
+// RSA PKCS #1 v1.5 with the rig's challenge key, as the client answers challenges.
+QByteArray decipher(const QByteArray& base64)
+{
+    const DeviceRig* rig = DeviceRig::get();
+    QFile file(rig->challengeKeyFile());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray pem = file.readAll();
+    BIO* bio = BIO_new_mem_buf(pem.constData(), static_cast<int>(pem.size()));
+    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(PEM_read_bio_PrivateKey(bio, nullptr, nullptr, nullptr), &EVP_PKEY_free);
+    BIO_free(bio);
+    std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> ctx(EVP_PKEY_CTX_new(key.get(), nullptr), &EVP_PKEY_CTX_free);
+    const QByteArray sealed = QByteArray::fromBase64(base64);
+    unsigned char out[512];
+    size_t size = sizeof out;
+    if (!ctx || EVP_PKEY_decrypt_init(ctx.get()) <= 0 || EVP_PKEY_CTX_set_rsa_padding(ctx.get(), RSA_PKCS1_PADDING) <= 0
+        || EVP_PKEY_decrypt(ctx.get(), out, &size, reinterpret_cast<const unsigned char*>(sealed.constData()),
+                            static_cast<size_t>(sealed.size())) <= 0)
+        return {};
+    return QByteArray(reinterpret_cast<char*>(out), static_cast<qsizetype>(size));
 }
 
 bool alive(qint64 pid)
@@ -293,27 +320,70 @@ TEST_F(PlinkTest, KeyWithPassphraseAsksForItWithTheMarker)
     EXPECT_FALSE((plink.out() + plink.err()).contains(rig->keyPassphrase()));
 }
 
-TEST_F(PlinkTest, ExitsWithStockPlinksCodeAndKillingItLeavesNoStockPlink)
+TEST_F(PlinkTest, EndsWithStockPlinkAndStockPlinkEndsWithIt)
 {
     trustHostKey(temp.path());
     const QString key = convertKey(rig->keyFile(), {});
+    auto loggedIn = [&](PlinkProcess& plink) {
+        plink.start(args("-ssh", rig->sshPort(), rig->user(), {"-i", key}));
+        return plink.waitForOut("R1>");
+    };
     {
         // The remote end closes: stock plink's exit code comes through.
         PlinkProcess plink(temp.path());
-        plink.start(args("-ssh", rig->sshPort(), rig->user(), {"-i", key}));
+        ASSERT_TRUE(loggedIn(plink));
+        plink.send("exit\r");
+        EXPECT_EQ(plink.waitForExit(), 0);
+    }
+    {
+        // The client closes our input: the session ends as a closed terminal ends it.
+        PlinkProcess plink(temp.path());
+        ASSERT_TRUE(loggedIn(plink));
+        plink.closeInput();
+        EXPECT_NE(plink.waitForExit(), -1);
+    }
+    for (int sig : {SIGKILL, SIGTERM}) {
+        PlinkProcess plink(temp.path());
+        ASSERT_TRUE(loggedIn(plink));
+        const QList<qint64> stock = childrenOf(plink.pid());
+        ASSERT_EQ(stock.size(), 1);
+        EXPECT_EQ(QFile::symLinkTarget("/proc/" + QString::number(stock.first()) + "/exe"), "/usr/bin/plink");
+
+        ::kill(static_cast<pid_t>(plink.pid()), sig);
+        plink.waitForExit();
+        EXPECT_TRUE(waitUntil([&] { return !alive(stock.first()); }, 5000)) << "stock plink outlived ours, signal " << sig;
+    }
+}
+
+TEST_F(PlinkTest, RigProfilesAnswerOverSshAndTelnet)
+{
+    requirePasswordLogins();
+    trustHostKey(temp.path(), "challenge");
+    {
+        // The challenge device: the code comes back deciphered with the rig's private key.
+        PlinkProcess plink(temp.path());
+        plink.start(args("-ssh", rig->sshPort("challenge"), rig->user(), {"-i", convertKey(rig->keyFile(), {})}));
+        ASSERT_TRUE(plink.waitForOut(" Response: ")) << plink.err().toStdString();
+        const QString out = plink.out();
+        const qsizetype start = out.indexOf("Challenge: ") + 11;
+        const QByteArray code = decipher(out.mid(start, out.indexOf(" Response: ") - start).toLatin1());
+        ASSERT_EQ(code.size(), 6);
+        plink.send(code + "\r");
         ASSERT_TRUE(plink.waitForOut("R1>"));
         plink.send("exit\r");
         EXPECT_EQ(plink.waitForExit(), 0);
     }
-
-    PlinkProcess plink(temp.path());
-    plink.start(args("-ssh", rig->sshPort(), rig->user(), {"-i", key}));
-    ASSERT_TRUE(plink.waitForOut("R1>"));
-    const QList<qint64> stock = childrenOf(plink.pid());
-    ASSERT_EQ(stock.size(), 1);
-    EXPECT_TRUE(QFile::symLinkTarget("/proc/" + QString::number(stock.first()) + "/exe").endsWith("/plink"));
-
-    ::kill(static_cast<pid_t>(plink.pid()), SIGKILL);
-    EXPECT_EQ(plink.waitForExit(), -1);
-    EXPECT_TRUE(waitUntil([&] { return !alive(stock.first()); }, 5000)) << "stock plink outlived ours";
+    {
+        PlinkProcess plink(temp.path());
+        plink.start(args("-telnet", rig->telnetPort("jump"), {}));
+        ASSERT_TRUE(plink.waitForOut("Username: "));
+        plink.send(rig->user().toUtf8() + "\r" + rig->password().toUtf8() + "\r");
+        ASSERT_TRUE(plink.waitForOut("jump$ "));
+        plink.send("ssh -l admin 10.0.0.2\r");
+        ASSERT_TRUE(plink.waitForOut("Password: "));
+        plink.send(rig->password().toUtf8() + "\r");
+        ASSERT_TRUE(plink.waitForOut("R2>"));
+        plink.send("exit\rexit\r");
+        EXPECT_EQ(plink.waitForExit(), 0);
+    }
 }
