@@ -11,9 +11,8 @@ public:
     static const DeviceRig* get();
     static QString error();
 
+    // A user made for this run, with a password drawn for it.
     QString user() const { return value("VARNEL_RIG_USER"); }
-    // Password logins need sshd to run as root; otherwise only key logins work.
-    bool passwordLogins() const { return value("VARNEL_RIG_PASSWORD_LOGINS") == "1"; }
     QString password() const { return value("VARNEL_RIG_PASSWORD"); }
     QString enablePassword() const { return value("VARNEL_RIG_ENABLE_PASSWORD"); }
     // An OpenSSH private key without a pass phrase, and one with keyPassphrase().

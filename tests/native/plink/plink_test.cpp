@@ -70,12 +70,6 @@ protected:
         return out;
     }
 
-    void requirePasswordLogins()
-    {
-        if (!rig->passwordLogins())
-            GTEST_SKIP() << "password logins need the rig's sshd to run as root";
-    }
-
     const DeviceRig* rig = nullptr;
     TempDir temp;
     int keys = 0;
@@ -159,7 +153,6 @@ TEST_F(PlinkTest, RefusesEveryCommandLineTheClientDoesNotBuild)
 
 TEST_F(PlinkTest, SshPasswordLoginAnnouncesThePromptAndReachesTheDevice)
 {
-    requirePasswordLogins();
     trustHostKey(temp.path());
     PlinkProcess plink(temp.path());
     plink.start(args("-ssh", rig->sshPort(), rig->user(), {"-W", "100", "-H", "30"}));
@@ -269,7 +262,6 @@ TEST_F(PlinkTest, ResizesTheSshTerminal)
 
 TEST_F(PlinkTest, TelnetReachesTheDevicesOwnLoginAndResizes)
 {
-    requirePasswordLogins();
     PlinkProcess plink(temp.path());
     plink.start(args("-telnet", rig->telnetPort(), {}, {"-W", "90", "-H", "20"}));
 
@@ -357,7 +349,6 @@ TEST_F(PlinkTest, EndsWithStockPlinkAndStockPlinkEndsWithIt)
 
 TEST_F(PlinkTest, RigProfilesAnswerOverSshAndTelnet)
 {
-    requirePasswordLogins();
     trustHostKey(temp.path(), "challenge");
     {
         // The challenge device: the code comes back deciphered with the rig's private key.

@@ -23,15 +23,9 @@ namespace {
 constexpr int defaultLifetimeSeconds = 2 * 60 * 60;
 constexpr int readySeconds = 15;
 
-std::string keeperPidFile(const std::string& dir)
-{
-    // Beside the rig folder, which the keeper removes when it ends.
-    return dir + ".keeper";
-}
-
 pid_t readKeeper(const std::string& dir)
 {
-    std::ifstream in(keeperPidFile(dir));
+    std::ifstream in(RigState::keeperFile(dir));
     long pid = 0;
     in >> pid;
     return static_cast<pid_t>(pid);
@@ -47,7 +41,7 @@ void stopKeeper(const std::string& dir)
         if (processAlive(pid))
             ::kill(pid, SIGKILL);
     }
-    std::remove(keeperPidFile(dir).c_str());
+    std::remove(RigState::keeperFile(dir).c_str());
 }
 
 void printLogs(const RigState& s)
@@ -60,6 +54,11 @@ void printLogs(const RigState& s)
 
 int start(const std::string& dir, const std::string& devsim)
 {
+    // Only a root sshd checks passwords and can hand a session its terminal (it chowns the pty).
+    if (::geteuid() != 0) {
+        std::printf("device rig: needs root (as in CI) to run sshd for a test user\n");
+        return 1;
+    }
     stopKeeper(dir);
     RigState s;
     s.dir = dir;
@@ -84,7 +83,7 @@ int start(const std::string& dir, const std::string& devsim)
         ::dup2(log, STDERR_FILENO);
         runKeeper(s, lifetime);
     }
-    std::ofstream(keeperPidFile(dir)) << keeper << "\n";
+    std::ofstream(RigState::keeperFile(dir)) << keeper << "\n";
 
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(readySeconds);
     auto ready = [&] {

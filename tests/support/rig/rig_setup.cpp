@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <fstream>
 #include <thread>
 
@@ -41,13 +42,6 @@ bool retried(const std::vector<std::string>& args, const std::string& input = {}
 
 std::string makeUser(RigState& s)
 {
-    if (::geteuid() != 0) {
-        passwd* me = ::getpwuid(::geteuid());
-        if (!me)
-            return "cannot find the current user";
-        s.user = me->pw_name;
-        return {};
-    }
     std::string suffix = randomText(8);
     for (char& c : suffix)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -58,7 +52,6 @@ std::string makeUser(RigState& s)
     s.createdUser = true;
     if (!retried({"chpasswd"}, s.user + ":" + s.password + "\n"))
         return "chpasswd failed";
-    s.passwordLogins = true;
     ::mkdir(home.c_str(), 0700);
     passwd* pw = ::getpwnam(s.user.c_str());
     if (!pw || ::chown(home.c_str(), pw->pw_uid, pw->pw_gid) != 0)
@@ -162,7 +155,6 @@ std::map<std::string, std::string> RigState::forTests() const
 {
     std::map<std::string, std::string> out{
         {"VARNEL_RIG_USER", user},
-        {"VARNEL_RIG_PASSWORD_LOGINS", passwordLogins ? "1" : "0"},
         {"VARNEL_RIG_PASSWORD", password},
         {"VARNEL_RIG_ENABLE_PASSWORD", enablePassword},
         {"VARNEL_RIG_KEY", file("id_ed25519")},
@@ -208,7 +200,7 @@ std::string setUpRig(RigState& s)
         error = makeKeys(s);
     if (error.empty())
         error = writeServerConfigs(s);
-    if (error.empty() && ::geteuid() == 0)
+    if (error.empty())
         ::mkdir("/run/sshd", 0755); // sshd's privilege separation needs it, even under its own config
     if (error.empty() && runProgram({sshd, "-t", "-f", s.file("sshd_config")}) != 0)
         error = "sshd rejects " + s.file("sshd_config");
@@ -220,4 +212,6 @@ void tearDownRig(const RigState& s)
     if (s.createdUser)
         retried({"userdel", s.user});
     runProgram({"rm", "-rf", s.dir});
+    // Gone with the keeper, so that a later stop never signals a process that reused its id.
+    std::remove(RigState::keeperFile(s.dir).c_str());
 }

@@ -18,17 +18,18 @@ struct RigState {
     std::string devsim;
     std::string user;
     bool createdUser = false;
-    bool passwordLogins = false; // only a root sshd can check passwords
     std::string password;
     std::string enablePassword;
     std::string keyPassphrase;
     std::vector<RigProfile> profiles;
 
     std::string file(const std::string& name) const { return dir + "/" + name; }
+    // The keeper's process id, beside the folder (which goes when the keeper ends).
+    static std::string keeperFile(const std::string& dir) { return dir + ".keeper"; }
     std::map<std::string, std::string> forTests() const;
 };
 
 // Makes the folder, user, keys and server configurations; the error text is empty on success.
 std::string setUpRig(RigState& state);
-// Removes the per-run user (when the rig made one) and the folder.
+// Removes the per-run user (when the rig made one), the folder and the keeper's id.
 void tearDownRig(const RigState& state);
