@@ -1,13 +1,19 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include <QCoro/QCoroTask>
 
+#include "varnel/model/launch_info.h"
+
 class Config;
 class FileSys;
+class IpcServer;
+class LoginStatus;
 class Loger;
 class WebClient;
+class MainChannel;
 
 // The one application object: it owns every shared service for the life of the process.
 class App {
@@ -29,14 +35,25 @@ public:
     Loger& log() const;
     FileSys& fileSys() const;
     WebClient& web() const;
+    LoginStatus& loginStatus() const;
+    MainChannel& mainChannel() const;
+    IpcServer& ipcServer() const;
+
+    // The launch decoded from the first command-line argument, if any.
+    const std::optional<LaunchInfo>& launchInfo() const { return m_launchInfo; }
+    void setLaunchInfo(std::optional<LaunchInfo> launch) { m_launchInfo = std::move(launch); }
 
 private:
     App() = default;
 
+    std::optional<LaunchInfo> m_launchInfo;
+    std::unique_ptr<LoginStatus> m_loginStatus;
+    std::unique_ptr<MainChannel> m_mainChannel;
     std::unique_ptr<Config> m_config;
     std::unique_ptr<Loger> m_log;
     std::unique_ptr<FileSys> m_fileSys;
     std::unique_ptr<WebClient> m_web;
+    std::unique_ptr<IpcServer> m_ipcServer;
 };
 
 inline App& app()

@@ -4,14 +4,17 @@
 #include <QTimer>
 
 #include "varnel/app.h"
+#include "varnel/test_login.h"
 #include "varnel/util/error_hooks.h"
 #include "varnel/util/guarded_task.h"
+#include "varnel/util/launch_info_parser.h"
 #include "varnel/util/log_mask.h"
 #include "varnel/util/loger.h"
+#include "varnel/util/main_channel.h"
 #include "varnel/varnel_app.h"
 #include "varnel/varnel_application.h"
 
-int VarnelMain::run(int argc, char** argv)
+int VarnelMain::run(int argc, char** argv, const HostStart& hostStart)
 {
     QApplication::setOrganizationName(QStringLiteral("Corvane"));
     QApplication::setApplicationName(QStringLiteral("Varnel"));
@@ -19,6 +22,10 @@ int VarnelMain::run(int argc, char** argv)
     ErrorHooks::installTerminateHandler();
 
     const QStringList args = application.arguments().mid(1);
+    if (hostStart) {
+        if (const auto exitCode = hostStart(args))
+            return *exitCode;
+    }
     // Started from inside the event loop, so that a failed start can end it.
     QTimer::singleShot(0, &application, [args] { spawnGuarded(start(args), showStartFailure); });
     return application.exec();
@@ -37,12 +44,18 @@ QCoro::Task<> VarnelMain::start(QStringList args)
     }
     application.log().info(Logs::main, record);
     co_await application.init();
+    TestLogin::applyFromEnvironment();
     runUi(args);
 }
 
 void VarnelMain::runUi(const QStringList& args)
 {
-    Q_UNUSED(args);
+    App& application = app();
+    if (auto launch = LaunchInfoParser::parserArgs(application.log(), args)) {
+        spawnGuarded(application.mainChannel().foregroundWindow());
+        application.log().info(Logs::main, "parser arg succ");
+        application.setLaunchInfo(std::move(launch));
+    }
     auto* window = new VarnelApp();
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();

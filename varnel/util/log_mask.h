@@ -2,9 +2,11 @@
 
 #include <QString>
 
-// Log records never carry a launch URL's payload (it holds a login ticket): only the scheme and
-// the payload's length.
+// Log records never carry a launch URL's payload or a login ticket.
 class LogMask {
 public:
+    // A launch URL shows only its scheme and the payload's length.
     static QString launchUrl(const QString& text);
+    // The value of every "ticket" key of a JSON text, well-formed or not, becomes "***".
+    static QString ticket(const QString& jsonText);
 };

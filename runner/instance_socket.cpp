@@ -1,0 +1,116 @@
+#include "runner/instance_socket.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QStandardPaths>
+#include <QStringDecoder>
+#include <QTimer>
+
+namespace runner {
+
+namespace {
+
+const QByteArray kAccepted = "ok\n";
+
+bool fromSameUser(const QLocalSocket& socket)
+{
+    ucred peer{};
+    socklen_t length = sizeof(peer);
+    const int fd = static_cast<int>(socket.socketDescriptor());
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == ::getuid();
+}
+
+} // namespace
+
+InstanceSocket::InstanceSocket() = default;
+
+InstanceSocket::~InstanceSocket() = default;
+
+QString InstanceSocket::defaultPath()
+{
+    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (folder.isEmpty()) {
+        folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        QDir().mkpath(folder);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    return QDir(folder).filePath("varnel-runner.sock");
+}
+
+bool InstanceSocket::handOver(const QString& path, const QString& url)
+{
+    QLocalSocket socket;
+    socket.connectToServer(path);
+    if (!socket.waitForConnected(kTimeoutMs))
+        return false;
+    socket.write(url.toUtf8() + "\n");
+    if (!socket.waitForBytesWritten(kTimeoutMs))
+        return false;
+    QByteArray reply;
+    while (reply.size() < kAccepted.size() && socket.waitForReadyRead(kTimeoutMs))
+        reply.append(socket.readAll());
+    return reply == kAccepted;
+}
+
+bool InstanceSocket::listen(const QString& path, std::function<void(const QString&)> onUrl)
+{
+    m_onUrl = std::move(onUrl);
+    auto server = std::make_unique<QLocalServer>();
+    server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!server->listen(path)) {
+        // A socket file left by an instance that ended: nobody answers it.
+        QLocalSocket probe;
+        probe.connectToServer(path);
+        if (probe.waitForConnected(kTimeoutMs))
+            return false;
+        QLocalServer::removeServer(path);
+        if (!server->listen(path))
+            return false;
+    }
+    QObject::connect(server.get(), &QLocalServer::newConnection, server.get(), [this] {
+        while (QLocalSocket* socket = m_server->nextPendingConnection())
+            accept(socket);
+    });
+    m_server = std::move(server);
+    return true;
+}
+
+void InstanceSocket::accept(QLocalSocket* socket)
+{
+    QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    QTimer::singleShot(kTimeoutMs, socket, [socket] { socket->abort(); });
+    if (!fromSameUser(*socket)) {
+        socket->abort();
+        return;
+    }
+    auto buffer = std::make_shared<QByteArray>();
+    QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket, buffer] {
+        // One URL per connection: what follows its line is not read.
+        if (socket->state() != QLocalSocket::ConnectedState)
+            return;
+        buffer->append(socket->readAll());
+        const qsizetype lineEnd = buffer->indexOf('\n');
+        if (lineEnd < 0) {
+            if (buffer->size() > kMaxMessage)
+                socket->abort();
+            return;
+        }
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        const QString url = decoder(buffer->left(lineEnd));
+        buffer->clear();
+        if (decoder.hasError() || lineEnd > kMaxMessage) {
+            socket->abort();
+            return;
+        }
+        socket->write(kAccepted);
+        socket->disconnectFromServer();
+        m_onUrl(url);
+    });
+}
+
+} // namespace runner

@@ -1,0 +1,78 @@
+#include "runner/main_channel.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QMainWindow>
+#include <QTimer>
+
+#include "runner/running_apps.h"
+#include "runner/url_mgr.h"
+#include "varnel/util/main_channel.h"
+
+namespace runner {
+
+namespace {
+
+// Restores the main window when minimised and brings it to the front.
+void bringToFront()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* window = qobject_cast<QMainWindow*>(widget);
+        if (!window)
+            continue;
+        if (window->isMinimized())
+            window->showNormal();
+        window->raise();
+        window->activateWindow();
+        return;
+    }
+}
+
+} // namespace
+
+MainChannel::MainChannel(UrlMgr& urlMgr)
+    : m_urlMgr(urlMgr)
+{
+}
+
+void MainChannel::setup(ChannelMessenger& messenger)
+{
+    messenger.setMethodHandler(::MainChannel::kMethodChannel, [this](const MethodCall& call) { return handle(call); });
+    messenger.setStreamHandler(::MainChannel::kEventChannel, this);
+}
+
+MethodReply MainChannel::handle(const MethodCall& call)
+{
+    if (call.method == "getInitUrl")
+        return QVariant(m_urlMgr.initUrl);
+    if (call.method == "foregroundWindow") {
+        // The reply goes out before the window comes to the front.
+        QTimer::singleShot(0, qApp, bringToFront);
+        return QVariant(true);
+    }
+    if (call.method == "getFontList")
+        return QVariant(QFontDatabase::families());
+    if (call.method == "getRunningAppList")
+        return QVariant(RunningApps::list());
+    return std::nullopt;
+}
+
+void MainChannel::onListen(const QVariant&, EventSink sink)
+{
+    m_eventSink = std::move(sink);
+}
+
+void MainChannel::onCancel(const QVariant&)
+{
+    m_eventSink = nullptr;
+}
+
+bool MainChannel::sendEvent(const QVariant& event)
+{
+    if (!m_eventSink)
+        return false;
+    m_eventSink(event);
+    return true;
+}
+
+} // namespace runner

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QVariant>
+
+#include "varnel/util/channel_messenger.h"
+
+namespace runner {
+
+struct UrlMgr;
+
+// The runner's side of "channel.method.main" and "channel.event.main".
+class MainChannel : public StreamHandler {
+public:
+    explicit MainChannel(UrlMgr& urlMgr);
+
+    void setup(ChannelMessenger& messenger);
+
+    MethodReply handle(const MethodCall& call);
+
+    void onListen(const QVariant& arguments, EventSink sink) override;
+    void onCancel(const QVariant& arguments) override;
+
+    // False while the application does not listen.
+    bool sendEvent(const QVariant& event);
+
+private:
+    UrlMgr& m_urlMgr;
+    EventSink m_eventSink;
+};
+
+} // namespace runner

@@ -1,0 +1,48 @@
+#include "runner/runner_app.h"
+
+#include "varnel/launcher.h"
+#include "varnel/util/channel_messenger.h"
+#include "varnel/util/launch_info_parser.h"
+#include "varnel_plugin/varnel_plugin.h"
+
+namespace runner {
+
+App& App::instance()
+{
+    // Kept until the process ends.
+    static App* const application = new App();
+    return *application;
+}
+
+App::App()
+    : m_methodChannel(m_urlMgr)
+{
+}
+
+std::optional<int> App::start(const QStringList& args)
+{
+    const QString socketPath = InstanceSocket::defaultPath();
+    const bool newInstance = qEnvironmentVariable(Launcher::kNewInstanceFlag) == "1";
+    // Children of this process (sessions, further instances) must not inherit the flag.
+    qunsetenv(Launcher::kNewInstanceFlag);
+    if (!newInstance && !args.isEmpty() && args.first().startsWith(LaunchInfoParser::kScheme)
+        && InstanceSocket::handOver(socketPath, args.first()))
+        return 0;
+
+    m_instanceSocket.listen(socketPath, [this](const QString& url) { openUrls({url}); });
+    ChannelMessenger& messenger = ChannelMessenger::instance();
+    plugin::VarnelPlugin::registerWith(messenger);
+    m_methodChannel.setup(messenger);
+    return std::nullopt;
+}
+
+void App::openUrls(const QStringList& urls)
+{
+    if (urls.isEmpty())
+        return;
+    const QString url = urls.first();
+    if (!m_methodChannel.sendEvent(QVariantList{QStringLiteral("onGotNewUrl"), url}))
+        m_urlMgr.initUrl = url;
+}
+
+} // namespace runner

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+namespace runner {
+
+// The last launch URL that arrived while the application did not listen for events.
+struct UrlMgr {
+    QString initUrl;
+};
+
+} // namespace runner

@@ -1,0 +1,25 @@
+#include "varnel/test_login.h"
+
+#include <QObject>
+
+#include "varnel/app.h"
+#include "varnel/model/login_status.h"
+#include "varnel/util/ipc_server.h"
+#include "varnel/util/loger.h"
+
+void TestLogin::applyFromEnvironment()
+{
+    const QString userId = qEnvironmentVariable("VARNEL_TEST_LOGIN_USER");
+    if (!App::isDebugMode() || userId.isEmpty())
+        return;
+    App& application = app();
+    application.log().info(Logs::main, "test login as " + userId);
+    application.loginStatus().setLogin(QString(), userId, userId);
+    application.ipcServer().declare(userId);
+    IpcServer* server = &application.ipcServer();
+    QObject::connect(server, &IpcServer::changed, server, [server] {
+        if (const auto& launch = server->launchInfo())
+            app().log().info(Logs::main, "test login pending launch user " + launch->userId + " device "
+                                             + launch->deviceId);
+    });
+}

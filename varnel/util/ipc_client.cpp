@@ -1,0 +1,53 @@
+#include "varnel/util/ipc_client.h"
+
+#include <chrono>
+
+#include <QCoro/QCoroAbstractSocket>
+#include <QHostAddress>
+#include <QTcpSocket>
+
+#include "varnel/util/loger.h"
+
+namespace {
+constexpr std::chrono::milliseconds kTimeout{3000};
+}
+
+IpcClient::IpcClient(Loger& log)
+    : m_log(log)
+{
+}
+
+IpcClient::~IpcClient() = default;
+
+QCoro::Task<bool> IpcClient::connect(quint16 port)
+{
+    auto socket = std::make_unique<QTcpSocket>();
+    // The address, not the name "localhost", which may resolve to ::1 or elsewhere.
+    const bool connected = co_await qCoro(*socket).connectToHost(QHostAddress(QHostAddress::LocalHost), port,
+                                                                  QIODevice::ReadWrite, kTimeout);
+    if (!connected) {
+        m_log.info(Logs::main, "Unable to connect ipc server, " + socket->errorString());
+        co_return false;
+    }
+    QTcpSocket* raw = socket.get();
+    QObject::connect(raw, &QTcpSocket::readyRead, raw, [raw] { raw->readAll(); });
+    m_socket = std::move(socket);
+    co_return true;
+}
+
+QCoro::Task<bool> IpcClient::sendData(QString text)
+{
+    if (!m_socket)
+        co_return false;
+    QTcpSocket& socket = *m_socket;
+    if (socket.write(text.toUtf8()) < 0)
+        co_return false;
+    while (socket.bytesToWrite() > 0) {
+        if (!co_await qCoro(socket).waitForBytesWritten(kTimeout))
+            co_return false;
+    }
+    socket.disconnectFromHost();
+    if (socket.state() != QAbstractSocket::UnconnectedState)
+        co_await qCoro(socket).waitForDisconnected(kTimeout);
+    co_return true;
+}

@@ -1,0 +1,180 @@
+#include "varnel/util/ipc_server.h"
+
+#include <openssl/crypto.h>
+
+#include <QFile>
+#include <QHostAddress>
+#include <QRandomGenerator>
+#include <QStringDecoder>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include "varnel/model/login_status.h"
+#include "varnel/util/file_sys.h"
+#include "varnel/util/guarded_task.h"
+#include "varnel/util/ini.h"
+#include "varnel/util/launch_info_parser.h"
+#include "varnel/util/log_mask.h"
+#include "varnel/util/loger.h"
+#include "varnel/util/main_channel.h"
+
+namespace {
+
+QString makeToken()
+{
+    QByteArray bytes(32, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
+    return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+bool sameToken(const QByteArray& given, const QByteArray& expected)
+{
+    return given.size() == expected.size()
+        && CRYPTO_memcmp(given.constData(), expected.constData(), static_cast<size_t>(given.size())) == 0;
+}
+
+// The file holds the tokens: the owner's alone, before and after every write.
+bool restrictToOwner(const QString& path)
+{
+    if (!QFile::exists(path)) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+    }
+    return QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// One accepted connection, read to its end within the size and time limits.
+struct Incoming {
+    QByteArray bytes;
+    bool done = false;
+};
+
+} // namespace
+
+IpcServer::IpcServer(Loger& log, const FileSys& fileSys, const LoginStatus& loginStatus, MainChannel& mainChannel,
+                     AppStarter startNewApp)
+    : m_log(log)
+    , m_fileSys(fileSys)
+    , m_loginStatus(loginStatus)
+    , m_mainChannel(mainChannel)
+    , m_startNewApp(std::move(startNewApp))
+    , m_token(makeToken())
+{
+}
+
+IpcServer::~IpcServer() = default;
+
+QCoro::Task<bool> IpcServer::start()
+{
+    m_log.info(Logs::main, "start ipc server");
+    auto server = std::make_unique<QTcpServer>();
+    if (!server->listen(QHostAddress(QHostAddress::LocalHost), 0)) {
+        m_log.error(Logs::main, "ipc server start fail " + server->errorString());
+        co_return true;
+    }
+    QObject::connect(server.get(), &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket* socket = m_server->nextPendingConnection())
+            accept(socket);
+    });
+    m_server = std::move(server);
+    m_log.info(Logs::main, "ipc server listen port " + QString::number(getPort()));
+    co_return true;
+}
+
+int IpcServer::getPort() const
+{
+    return m_server ? m_server->serverPort() : 0;
+}
+
+IpcPeer IpcServer::ownPeer() const
+{
+    return IpcPeer{static_cast<quint16>(getPort()), m_token};
+}
+
+void IpcServer::accept(QTcpSocket* socket)
+{
+    auto incoming = std::make_shared<Incoming>();
+    auto drop = [this, socket, incoming](const QString& why) {
+        incoming->done = true;
+        m_log.warn(Logs::main, "ipc server reject connection, " + why);
+        socket->abort();
+    };
+    QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, incoming, drop] {
+        if (incoming->done)
+            return;
+        incoming->bytes.append(socket->readAll());
+        if (incoming->bytes.size() > kMaxMessage)
+            drop("message too long");
+    });
+    QObject::connect(socket, &QTcpSocket::disconnected, this, [this, socket, incoming] {
+        if (!incoming->done) {
+            incoming->done = true;
+            incoming->bytes.append(socket->readAll());
+            if (incoming->bytes.size() <= kMaxMessage)
+                onMessage(incoming->bytes);
+            else
+                m_log.warn(Logs::main, "ipc server reject connection, message too long");
+        }
+        socket->deleteLater();
+    });
+    QTimer::singleShot(kReadTimeoutMs, socket, [incoming, drop] {
+        if (!incoming->done)
+            drop("timed out");
+    });
+}
+
+void IpcServer::onMessage(const QByteArray& message)
+{
+    const qsizetype lineEnd = message.indexOf('\n');
+    if (lineEnd < 0 || !sameToken(message.left(lineEnd), m_token.toLatin1())) {
+        m_log.warn(Logs::main, "ipc server reject connection, bad token");
+        return;
+    }
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder(message.mid(lineEnd + 1));
+    if (decoder.hasError()) {
+        m_log.warn(Logs::main, "ipc server reject connection, not UTF-8");
+        return;
+    }
+    spawnGuarded(onReceive(text));
+}
+
+QCoro::Task<> IpcServer::onReceive(QString text)
+{
+    m_log.info(Logs::main, "ipc server recv " + LogMask::launchUrl(text));
+    const auto launch = LaunchInfoParser::parserUrl(m_log, text);
+    if (!launch)
+        co_return;
+    if (!m_loginStatus.userId().isEmpty() && m_loginStatus.userId() != launch->userId) {
+        m_log.info(Logs::main, "user id different, start new app");
+        spawnGuarded(m_startNewApp({text}));
+        co_return;
+    }
+    co_await m_mainChannel.foregroundWindow();
+    m_log.info(Logs::main, "user id same");
+    setLaunchInfo(*launch);
+}
+
+void IpcServer::setLaunchInfo(const LaunchInfo& launch)
+{
+    m_launchInfo = launch;
+    Q_EMIT changed();
+}
+
+bool IpcServer::declare(const QString& userId)
+{
+    if (userId.contains('[') || userId.contains(']') || userId.contains('\r') || userId.contains('\n')) {
+        m_log.warn(Logs::main, "ipc server declare refused, bad user id");
+        return false;
+    }
+    m_log.info(Logs::main, "ipc server declare " + userId);
+    const QString path = m_fileSys.getIpcFile();
+    Ini ipc(path);
+    const bool written = restrictToOwner(path) && ipc.setValue(userId, "port", QString::number(getPort()))
+        && ipc.setValue(userId, "token", m_token) && restrictToOwner(path);
+    if (!written)
+        m_log.error(Logs::main, "ipc server declare fail " + path);
+    return written;
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include "varnel/model/launch_info.h"
+#include "varnel/util/ipc.h"
+
+class FileSys;
+class LoginStatus;
+class Loger;
+class MainChannel;
+class QTcpServer;
+class QTcpSocket;
+
+// The instance's hand-over server on 127.0.0.1, and the pending launch. Only a sender that read
+// this instance's token from ipc.ini (the same desktop user) is heard.
+class IpcServer : public QObject {
+    Q_OBJECT
+public:
+    using AppStarter = std::function<QCoro::Task<bool>(QStringList args)>;
+
+    static constexpr qsizetype kMaxMessage = 64 * 1024;
+    static constexpr int kReadTimeoutMs = 5000;
+
+    IpcServer(Loger& log, const FileSys& fileSys, const LoginStatus& loginStatus, MainChannel& mainChannel,
+              AppStarter startNewApp);
+    ~IpcServer() override;
+
+    QCoro::Task<bool> start();
+    // 0 before the server is bound, or when binding failed.
+    int getPort() const;
+    // This instance's own port and token.
+    IpcPeer ownPeer() const;
+
+    // Records this instance's port and token for the user in ipc.ini; refuses an id that would
+    // break the file (brackets, CR, LF).
+    bool declare(const QString& userId);
+
+    const std::optional<LaunchInfo>& launchInfo() const { return m_launchInfo; }
+    void setLaunchInfo(const LaunchInfo& launch);
+
+    QCoro::Task<> onReceive(QString text);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    void accept(QTcpSocket* socket);
+    void onMessage(const QByteArray& message);
+
+    Loger& m_log;
+    const FileSys& m_fileSys;
+    const LoginStatus& m_loginStatus;
+    MainChannel& m_mainChannel;
+    AppStarter m_startNewApp;
+    QString m_token;
+    std::unique_ptr<QTcpServer> m_server;
+    std::optional<LaunchInfo> m_launchInfo;
+};
