@@ -7,9 +7,15 @@
 #include "varnel/util/ipc_server.h"
 #include "varnel/util/loger.h"
 
+namespace {
+const char* const kVariable = "VARNEL_TEST_LOGIN_USER";
+}
+
 void TestLogin::applyFromEnvironment()
 {
-    const QString userId = qEnvironmentVariable("VARNEL_TEST_LOGIN_USER");
+    const QString userId = qEnvironmentVariable(kVariable);
+    // Instances started by this one log in by themselves.
+    qunsetenv(kVariable);
     if (!App::isDebugMode() || userId.isEmpty())
         return;
     App& application = app();

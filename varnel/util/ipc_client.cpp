@@ -3,6 +3,8 @@
 #include <chrono>
 
 #include <QCoro/QCoroAbstractSocket>
+#include <QCoro/QCoroSignal>
+#include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QTcpSocket>
 
@@ -23,9 +25,16 @@ QCoro::Task<bool> IpcClient::connect(quint16 port)
 {
     auto socket = std::make_unique<QTcpSocket>();
     // The address, not the name "localhost", which may resolve to ::1 or elsewhere.
-    const bool connected = co_await qCoro(*socket).connectToHost(QHostAddress(QHostAddress::LocalHost), port,
-                                                                  QIODevice::ReadWrite, kTimeout);
-    if (!connected) {
+    socket->connectToHost(QHostAddress(QHostAddress::LocalHost), port);
+    // Waits for the outcome, a refusal included, not only for success.
+    const QDeadlineTimer deadline(kTimeout);
+    while (socket->state() != QAbstractSocket::ConnectedState && socket->state() != QAbstractSocket::UnconnectedState) {
+        const auto remaining = std::chrono::milliseconds(deadline.remainingTime());
+        if (remaining.count() <= 0
+            || !co_await qCoro(socket.get(), &QAbstractSocket::stateChanged, remaining))
+            break;
+    }
+    if (socket->state() != QAbstractSocket::ConnectedState) {
         m_log.info(Logs::main, "Unable to connect ipc server, " + socket->errorString());
         co_return false;
     }

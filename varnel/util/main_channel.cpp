@@ -42,7 +42,7 @@ QStringList toTextList(const QVariant& reply)
 QString shownEvent(const QVariant& event)
 {
     if (event.typeId() != QMetaType::QVariantList && event.typeId() != QMetaType::QStringList)
-        return event.toString();
+        return LogMask::launchUrl(event.toString());
     QStringList items;
     for (const QVariant& item : event.toList())
         items.append(LogMask::launchUrl(item.toString()));

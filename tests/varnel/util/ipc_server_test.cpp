@@ -1,0 +1,176 @@
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QHostAddress>
+#include <QTcpSocket>
+#include <QThread>
+
+#include "tests/support/test_app.h"
+#include "tests/varnel/util/test_instance.h"
+#include "varnel/util/ipc.h"
+
+namespace {
+
+class IpcServerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ensureTestApp();
+        QFile::remove(ipcFile());
+    }
+};
+
+// Writes the pieces on one connection, pausing between them, then closes it.
+void sendRaw(quint16 port, const QList<QByteArray>& pieces, int pauseMs = 0)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress(QHostAddress::LocalHost), port);
+    ASSERT_TRUE(socket.waitForConnected(3000));
+    for (const QByteArray& piece : pieces) {
+        socket.write(piece);
+        socket.waitForBytesWritten(3000);
+        if (pauseMs > 0)
+            waitUntil([] { return false; }, pauseMs);
+    }
+    socket.disconnectFromHost();
+    if (socket.state() != QAbstractSocket::UnconnectedState)
+        socket.waitForDisconnected(3000);
+}
+
+} // namespace
+
+TEST_F(IpcServerTest, DeclareRecordsPortAndTokenForTheOwnerOnly)
+{
+    TestInstance a;
+    ASSERT_GT(a.server.getPort(), 0);
+    EXPECT_EQ(a.capture.count("ipc server listen port " + QString::number(a.server.getPort())), 1);
+
+    ASSERT_TRUE(a.server.declare("7"));
+    const auto peer = Ipc::findServer(ipcFile(), "7");
+    ASSERT_TRUE(peer);
+    EXPECT_EQ(peer->port, a.server.getPort());
+    EXPECT_EQ(peer->token, a.server.ownPeer().token);
+    EXPECT_GE(peer->token.size(), 43);
+    struct stat info {};
+    ASSERT_EQ(::stat(ipcFile().toLocal8Bit().constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    TestInstance b;
+    EXPECT_NE(b.server.ownPeer().token, a.server.ownPeer().token);
+    ASSERT_TRUE(b.server.declare("7"));
+    EXPECT_EQ(Ipc::findServer(ipcFile(), "7")->port, b.server.getPort());
+}
+
+TEST_F(IpcServerTest, DeclareRefusesAUserIdThatWouldBreakTheFile)
+{
+    TestInstance a;
+    for (const char* id : {"[7]", "7]", "[7", "7\n[8]", "7\r"}) {
+        EXPECT_FALSE(a.server.declare(id)) << id;
+        EXPECT_FALSE(QFile::exists(ipcFile())) << id;
+    }
+    EXPECT_EQ(a.capture.count("ipc server declare refused, bad user id"), 5);
+}
+
+TEST_F(IpcServerTest, TheLoggedInUsersLaunchBecomesPending)
+{
+    TestInstance a("7");
+    int notified = 0;
+    QObject::connect(&a.server, &IpcServer::changed, [&notified] { ++notified; });
+
+    EXPECT_TRUE(QCoro::waitFor(Ipc::sendData(a.capture.log(), a.server.ownPeer(), launchUrl("7"))));
+    ASSERT_TRUE(waitUntil([&] { return a.server.launchInfo().has_value(); }));
+    EXPECT_EQ(a.server.launchInfo()->deviceId, "dev-7");
+    EXPECT_EQ(notified, 1);
+    EXPECT_EQ(a.foregroundCalls, 1);
+    EXPECT_TRUE(a.started.isEmpty());
+    const QString log = a.capture.text();
+    EXPECT_EQ(log.count("ipc server recv cvlaunchvarnel://<"), 1);
+    EXPECT_EQ(log.count("send to ipc server succ"), 1);
+    EXPECT_LT(log.indexOf("foreground window"), log.indexOf("user id same"));
+    EXPECT_FALSE(log.contains("T-SECRET"));
+}
+
+TEST_F(IpcServerTest, ALoggedOutInstanceTakesAnyLaunch)
+{
+    TestInstance a;
+    QCoro::waitFor(Ipc::sendData(a.capture.log(), a.server.ownPeer(), launchUrl("5")));
+    ASSERT_TRUE(waitUntil([&] { return a.server.launchInfo().has_value(); }));
+    EXPECT_EQ(a.server.launchInfo()->userId, "5");
+    EXPECT_EQ(a.capture.count("user id same"), 1);
+}
+
+TEST_F(IpcServerTest, AnotherUsersLaunchStartsANewInstanceWithExactlyThatUrl)
+{
+    TestInstance a("9");
+    const QString url = launchUrl("7");
+    QCoro::waitFor(Ipc::sendData(a.capture.log(), a.server.ownPeer(), url));
+    ASSERT_TRUE(waitUntil([&] { return !a.started.isEmpty(); }));
+    EXPECT_EQ(a.started, QList<QStringList>({{url}}));
+    EXPECT_FALSE(a.server.launchInfo());
+    EXPECT_EQ(a.foregroundCalls, 0);
+    EXPECT_EQ(a.capture.count("user id different, start new app"), 1);
+}
+
+TEST_F(IpcServerTest, AConnectionWithoutTheRightTokenIsDroppedUnlogged)
+{
+    TestInstance a;
+    const QByteArray url = launchUrl("7").toUtf8();
+    const QByteArray token = a.server.ownPeer().token.toLatin1();
+    const struct {
+        const char* name;
+        QByteArray message;
+    } cases[] = {
+        {"no token", url},
+        {"no token line", "\n" + url},
+        {"wrong token", "x" + token.mid(1) + "\n" + url},
+        {"longer token", token + "x\n" + url},
+        {"token without line end", token + url},
+        {"empty", {}},
+    };
+    for (const auto& c : cases)
+        sendRaw(a.server.getPort(), {c.message});
+    ASSERT_TRUE(waitUntil([&] { return a.capture.count("ipc server reject connection, bad token") == 6; }));
+    waitUntil([] { return false; }, 100);
+    const QString log = a.capture.text();
+    EXPECT_FALSE(log.contains("ipc server recv"));
+    EXPECT_FALSE(log.contains(QString::fromLatin1(url.mid(17, 20))));
+    EXPECT_FALSE(a.server.launchInfo());
+}
+
+TEST_F(IpcServerTest, AUrlWrittenInTwoPiecesIsDecodedOnce)
+{
+    TestInstance a;
+    const QByteArray message = a.server.ownPeer().token.toLatin1() + "\n" + launchUrl("7").toUtf8();
+    sendRaw(a.server.getPort(), {message.left(60), message.mid(60)}, 100);
+    ASSERT_TRUE(waitUntil([&] { return a.server.launchInfo().has_value(); }));
+    EXPECT_EQ(a.capture.count("ipc server recv"), 1);
+    EXPECT_EQ(a.capture.count("decode launch info fail"), 0);
+}
+
+TEST_F(IpcServerTest, AnOversizedMessageIsDropped)
+{
+    TestInstance a;
+    const QByteArray message = a.server.ownPeer().token.toLatin1() + "\n" + launchUrl("7").toUtf8()
+        + QByteArray(IpcServer::kMaxMessage, 'A');
+    sendRaw(a.server.getPort(), {message});
+    ASSERT_TRUE(waitUntil([&] { return a.capture.count("ipc server reject connection, message too long") == 1; }));
+    waitUntil([] { return false; }, 100);
+    EXPECT_EQ(a.capture.count("ipc server recv"), 0);
+    EXPECT_FALSE(a.server.launchInfo());
+}
+
+TEST_F(IpcServerTest, ASenderThatNeverClosesIsDroppedAfterTheTimeOut)
+{
+    TestInstance a;
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress(QHostAddress::LocalHost), static_cast<quint16>(a.server.getPort()));
+    ASSERT_TRUE(socket.waitForConnected(3000));
+    socket.write(a.server.ownPeer().token.toLatin1() + "\n" + launchUrl("7").toUtf8());
+    socket.flush();
+    ASSERT_TRUE(waitUntil([&] { return socket.state() == QAbstractSocket::UnconnectedState; },
+                          IpcServer::kReadTimeoutMs + 3000));
+    EXPECT_EQ(a.capture.count("ipc server reject connection, timed out"), 1);
+    EXPECT_FALSE(a.server.launchInfo());
+}

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include "tests/support/log_capture.h"
+#include "varnel/util/launch_info_parser.h"
+
+namespace {
+
+QString urlOf(const QByteArray& json)
+{
+    return "cvlaunchvarnel://" + QString::fromLatin1(json.toBase64());
+}
+
+const QByteArray kFull = R"({"cliSvrBase":" https://hub.example:443 ","userName":"ana","userId":"7",)"
+                         R"("domainId":"dom","deviceId":"d1","ticket":"T-SECRET","incident":"inc",)"
+                         R"("devices":["d2","d3"]})";
+
+} // namespace
+
+TEST(LaunchInfoParserTest, DecodesEveryFieldAndTrimsTheServer)
+{
+    LogCapture capture;
+    const auto info = LaunchInfoParser::parserUrl(capture.log(), urlOf(kFull));
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->cliSvrBase, "https://hub.example");
+    EXPECT_EQ(info->userName, "ana");
+    EXPECT_EQ(info->userId, "7");
+    EXPECT_EQ(info->domainId, "dom");
+    EXPECT_EQ(info->deviceId, "d1");
+    EXPECT_EQ(info->ticket, "T-SECRET");
+    EXPECT_EQ(info->incidentId, "inc");
+    EXPECT_EQ(info->devices, QStringList({"d2", "d3"}));
+
+    EXPECT_EQ(LaunchInfoParser::parserUrl(capture.log(), urlOf(kFull) + "/"), info);
+    EXPECT_EQ(LaunchInfoParser::parserArgs(capture.log(), {urlOf(kFull), "other"}), info);
+    EXPECT_EQ(capture.count("decode launch info fail"), 0);
+}
+
+TEST(LaunchInfoParserTest, MissingAndNullFieldsAreEmpty)
+{
+    LogCapture capture;
+    const auto info = LaunchInfoParser::parserUrl(capture.log(), urlOf(R"({"userId":"7","ticket":null})"));
+    ASSERT_TRUE(info);
+    LaunchInfo expected;
+    expected.userId = "7";
+    EXPECT_EQ(*info, expected);
+}
+
+TEST(LaunchInfoParserTest, EachByteIsOneCharacter)
+{
+    LogCapture capture;
+    const auto info = LaunchInfoParser::parserUrl(capture.log(), urlOf(R"({"userName":"é"})"));
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->userName, QString::fromLatin1("\xC3\xA9"));
+}
+
+TEST(LaunchInfoParserTest, NoLaunchWithoutARecord)
+{
+    const char* const cases[] = {
+        "", "cvlaunchvarnel://", "cvlaunchvarnel:///", "https://example.com/", "CVLAUNCHVARNEL://e30=",
+    };
+    LogCapture capture;
+    for (const char* text : cases)
+        EXPECT_FALSE(LaunchInfoParser::parserUrl(capture.log(), text)) << text;
+    EXPECT_FALSE(LaunchInfoParser::parserUrl(capture.log(), urlOf("{}")));
+    EXPECT_FALSE(LaunchInfoParser::parserArgs(capture.log(), {}));
+    EXPECT_EQ(capture.count("decode launch info fail"), 0);
+}
+
+TEST(LaunchInfoParserTest, MalformedPayloadsAreLoggedWithTheTicketMasked)
+{
+    const struct {
+        const char* name;
+        QString url;
+    } cases[] = {
+        {"number for a text", urlOf(R"({"userId":7,"ticket":"T-SECRET"})")},
+        {"number in devices", urlOf(R"({"ticket":"T-SECRET","devices":["a",2]})")},
+        {"devices not a list", urlOf(R"({"ticket":"T-SECRET","devices":"a"})")},
+        {"not an object", urlOf(R"([{"ticket":"T-SECRET"}])")},
+        {"broken JSON", urlOf(R"({"ticket" "T-SECRET")")},
+        {"bad Base64", "cvlaunchvarnel://e30*"},
+    };
+    for (const auto& c : cases) {
+        LogCapture capture;
+        EXPECT_FALSE(LaunchInfoParser::parserUrl(capture.log(), c.url)) << c.name;
+        const QString log = capture.text();
+        EXPECT_EQ(log.count("[ERROR]"), 1) << c.name;
+        EXPECT_EQ(log.count("] decode launch info fail "), 1) << c.name;
+        EXPECT_FALSE(log.contains("T-SECRET")) << c.name << "\n" << log.toStdString();
+    }
+}
+
+TEST(LaunchInfoParserTest, FetchUrlParamCutsTheSchemeAndOneSlash)
+{
+    EXPECT_EQ(LaunchInfoParser::fetchUrlParam("cvlaunchvarnel://abc/"), "abc");
+    EXPECT_EQ(LaunchInfoParser::fetchUrlParam("cvlaunchvarnel://abc//"), "abc/");
+    EXPECT_EQ(LaunchInfoParser::fetchUrlParam("cvlaunchvarnel://abc"), "abc");
+    EXPECT_EQ(LaunchInfoParser::fetchUrlParam("xcvlaunchvarnel://abc"), "");
+}

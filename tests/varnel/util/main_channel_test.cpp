@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "tests/support/test_app.h"
+#include "tests/varnel/util/test_instance.h"
+#include "varnel/util/ini.h"
+
+namespace {
+
+class MainChannelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ensureTestApp();
+        QFile::remove(ipcFile());
+    }
+};
+
+// The runner's event side: keeps the sink the application listens with.
+class FakeEvents : public StreamHandler {
+public:
+    void onListen(const QVariant&, EventSink eventSink) override { sink = std::move(eventSink); }
+    void onCancel(const QVariant&) override { sink = nullptr; }
+
+    EventSink sink;
+};
+
+} // namespace
+
+TEST_F(MainChannelTest, AUrlGoesToTheInstanceOfItsUser)
+{
+    TestInstance a("7");
+    TestInstance b("9");
+    QCoro::waitFor(b.mainChannel.onGotNewUrl(launchUrl("7")));
+    ASSERT_TRUE(waitUntil([&] { return a.server.launchInfo().has_value(); }));
+    EXPECT_EQ(a.foregroundCalls, 1);
+    EXPECT_EQ(a.capture.count("user id same"), 1);
+    EXPECT_FALSE(b.server.launchInfo());
+    EXPECT_TRUE(b.started.isEmpty());
+    const QString log = b.capture.text();
+    EXPECT_EQ(log.count("event channel got new url"), 1);
+    EXPECT_EQ(log.count("logined, load ipc port"), 1);
+    EXPECT_EQ(log.count("send url to ipc server"), 1);
+    EXPECT_EQ(log.count("send url to owner ipc"), 0);
+}
+
+TEST_F(MainChannelTest, AUserWithoutAnInstanceGoesToTheOwnServer)
+{
+    TestInstance b("9");
+    const QString url = launchUrl("5");
+    QCoro::waitFor(b.mainChannel.onGotNewUrl(url));
+    ASSERT_TRUE(waitUntil([&] { return !b.started.isEmpty(); }));
+    EXPECT_EQ(b.started, QList<QStringList>({{url}}));
+    EXPECT_EQ(b.capture.count("can't find ipc server, use owner's"), 1);
+    EXPECT_EQ(b.capture.count("user id different, start new app"), 1);
+}
+
+TEST_F(MainChannelTest, ALoggedOutInstanceKeepsALaunchForAnyUser)
+{
+    TestInstance b;
+    QCoro::waitFor(b.mainChannel.onGotNewUrl(launchUrl("5")));
+    ASSERT_TRUE(waitUntil([&] { return b.server.launchInfo().has_value(); }));
+    EXPECT_EQ(b.capture.count("user id same"), 1);
+}
+
+TEST_F(MainChannelTest, AnInvalidRecordedPortCountsAsNotFound)
+{
+    for (const char* port : {"abc", "70000", "0", "-1", "", "12x"}) {
+        QFile::remove(ipcFile());
+        ASSERT_TRUE(Ini(ipcFile()).setValue("5", "port", port));
+        TestInstance b("9");
+        QCoro::waitFor(b.mainChannel.onGotNewUrl(launchUrl("5")));
+        ASSERT_TRUE(waitUntil([&] { return !b.started.isEmpty(); })) << port;
+        EXPECT_EQ(b.capture.count("can't find ipc server, use owner's"), 1) << port;
+    }
+}
+
+TEST_F(MainChannelTest, APortWithoutAListenerFallsBackToTheOwnServer)
+{
+    quint16 deadPort = 0;
+    {
+        TestInstance gone("5");
+        deadPort = static_cast<quint16>(gone.server.getPort());
+    }
+    ASSERT_EQ(Ipc::findServer(ipcFile(), "5")->port, deadPort);
+    TestInstance b("9");
+    QCoro::waitFor(b.mainChannel.onGotNewUrl(launchUrl("5")));
+    ASSERT_TRUE(waitUntil([&] { return !b.started.isEmpty(); }));
+    const QString log = b.capture.text();
+    EXPECT_EQ(log.count("Unable to connect ipc server, "), 1);
+    EXPECT_EQ(log.count("conn ipc server fail"), 1);
+    EXPECT_EQ(log.count("send url to owner ipc"), 1);
+}
+
+TEST_F(MainChannelTest, AUrlThatDoesNotDecodeIsDropped)
+{
+    TestInstance b("9");
+    QCoro::waitFor(b.mainChannel.onGotNewUrl("cvlaunchvarnel://bm90IGpzb24="));
+    EXPECT_EQ(b.capture.count("parser launch info fail"), 1);
+    EXPECT_EQ(b.capture.count("ipc server recv"), 0);
+}
+
+TEST_F(MainChannelTest, OnlyAnOnGotNewUrlPairIsAnEvent)
+{
+    TestInstance b;
+    const QString url = launchUrl("5");
+    const QVariant ignored[] = {
+        QVariantList{},
+        QVariantList{"onGotNewUrl", url, "x"},
+        QVariantList{"other", url},
+        QVariantList{"onGotNewUrl"},
+    };
+    for (const QVariant& event : ignored)
+        b.mainChannel.onEvent(event);
+    EXPECT_THROW(b.mainChannel.onEvent(QVariant(url)), std::runtime_error);
+    EXPECT_THROW(b.mainChannel.onEvent(QVariantList{"onGotNewUrl", 5}), std::runtime_error);
+    EXPECT_EQ(b.capture.count("event channel got new url"), 0);
+
+    b.mainChannel.onEvent(QStringList{"onGotNewUrl", url});
+    ASSERT_TRUE(waitUntil([&] { return b.server.launchInfo().has_value(); }));
+}
+
+TEST_F(MainChannelTest, InitListensToTheRunnersEvents)
+{
+    TestInstance b;
+    FakeEvents events;
+    b.messenger.setStreamHandler(MainChannel::kEventChannel, &events);
+    b.mainChannel.init();
+    ASSERT_TRUE(events.sink);
+    events.sink(QVariantList{"onGotNewUrl", launchUrl("5")});
+    // Delivered on the event loop, not inside the runner's call.
+    EXPECT_EQ(b.capture.count("event channel got new url"), 0);
+    ASSERT_TRUE(waitUntil([&] { return b.server.launchInfo().has_value(); }));
+    EXPECT_EQ(b.capture.count("init main channel"), 1);
+}
+
+TEST_F(MainChannelTest, MethodsLogFirstAndFailWithTheChannelsError)
+{
+    TestInstance b;
+    b.messenger.setMethodHandler(MainChannel::kMethodChannel, [](const MethodCall& call) -> MethodReply {
+        if (call.method == "getInitUrl")
+            return QVariant(QString("u"));
+        if (call.method == "getFontList")
+            return QVariant(QStringList{"DejaVu Sans Mono"});
+        if (call.method == "getRunningAppList")
+            return QVariant(QVariantList{"a", 2});
+        return std::nullopt;
+    });
+    EXPECT_EQ(QCoro::waitFor(b.mainChannel.getInitUrl()), "u");
+    EXPECT_EQ(QCoro::waitFor(b.mainChannel.getFontList()), QStringList{"DejaVu Sans Mono"});
+    EXPECT_TRUE(throwsA<std::runtime_error>(b.mainChannel.getRunningAppList()));
+    EXPECT_TRUE(throwsA<ChannelException>(b.mainChannel.foregroundWindow()));
+    b.messenger.setMethodHandler(MainChannel::kMethodChannel, {});
+    EXPECT_TRUE(throwsA<ChannelException>(b.mainChannel.getInitUrl()));
+    const QString log = b.capture.text();
+    EXPECT_EQ(log.count("get init url"), 2);
+    EXPECT_EQ(log.count("get font list"), 1);
+    EXPECT_EQ(log.count("get running app list"), 1);
+    EXPECT_EQ(log.count("foreground window"), 1);
+}

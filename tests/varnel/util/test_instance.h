@@ -1,0 +1,66 @@
+#pragma once
+
+#include <exception>
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QStringList>
+
+#include "tests/support/log_capture.h"
+#include "varnel/model/login_status.h"
+#include "varnel/util/channel_messenger.h"
+#include "varnel/util/ipc_server.h"
+#include "varnel/util/main_channel.h"
+
+// One instance of the client inside the test process: its own log, login state, a runner that
+// answers foregroundWindow and counts the calls, its main channel and its started hand-over
+// server. Instances it would start are recorded instead. All instances share the test App's
+// data folder, as instances of one desktop user do.
+class TestInstance {
+public:
+    explicit TestInstance(const QString& loggedInUser = {});
+
+    LogCapture capture;
+    ChannelMessenger messenger;
+    LoginStatus loginStatus;
+    MainChannel mainChannel;
+    IpcServer server;
+    int foregroundCalls = 0;
+    QList<QStringList> started;
+};
+
+QString ipcFile();
+
+// A launch URL for the user, with a ticket.
+QString launchUrl(const QString& userId);
+
+// Waits for the task and gives what it threw (QCoro::waitFor would wait for ever instead).
+template <typename T>
+std::exception_ptr waitForError(QCoro::Task<T> task)
+{
+    std::exception_ptr error;
+    QCoro::waitFor([](QCoro::Task<T> inner, std::exception_ptr& caught) -> QCoro::Task<> {
+        try {
+            co_await std::move(inner);
+        } catch (...) {
+            caught = std::current_exception();
+        }
+    }(std::move(task), error));
+    return error;
+}
+
+// Whether the task threw an E.
+template <typename E, typename T>
+bool throwsA(QCoro::Task<T> task)
+{
+    const std::exception_ptr error = waitForError(std::move(task));
+    if (!error)
+        return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const E&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
