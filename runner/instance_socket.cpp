@@ -60,18 +60,16 @@ bool InstanceSocket::handOver(const QString& path, const QString& url)
 bool InstanceSocket::listen(const QString& path, std::function<void(const QString&)> onUrl)
 {
     m_onUrl = std::move(onUrl);
+    // A socket file that nobody answers was left by an instance that ended.
+    QLocalSocket probe;
+    probe.connectToServer(path);
+    if (probe.waitForConnected(kTimeoutMs))
+        return false;
+    QLocalServer::removeServer(path);
     auto server = std::make_unique<QLocalServer>();
     server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server->listen(path)) {
-        // A socket file left by an instance that ended: nobody answers it.
-        QLocalSocket probe;
-        probe.connectToServer(path);
-        if (probe.waitForConnected(kTimeoutMs))
-            return false;
-        QLocalServer::removeServer(path);
-        if (!server->listen(path))
-            return false;
-    }
+    if (!server->listen(path))
+        return false;
     QObject::connect(server.get(), &QLocalServer::newConnection, server.get(), [this] {
         while (QLocalSocket* socket = m_server->nextPendingConnection())
             accept(socket);

@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <QMainWindow>
+
+#include "runner/main_channel.h"
+#include "runner/runner_app.h"
+#include "runner/url_mgr.h"
+#include "tests/support/test_app.h"
+#include "varnel/util/main_channel.h"
+
+namespace {
+
+class RunnerMainChannelTest : public ::testing::Test {
+protected:
+    RunnerMainChannelTest()
+        : channel(urlMgr)
+    {
+        channel.setup(messenger);
+    }
+
+    QVariant call(const QString& method) { return messenger.invokeMethod(::MainChannel::kMethodChannel, method, {}); }
+
+    void listen()
+    {
+        messenger.listen(::MainChannel::kEventChannel, [this](const QVariant& event) { events.append(event); }, {});
+    }
+
+    runner::UrlMgr urlMgr;
+    runner::MainChannel channel;
+    ChannelMessenger messenger;
+    QVariantList events;
+};
+
+} // namespace
+
+TEST_F(RunnerMainChannelTest, AnUrlIsAnEventWhileTheApplicationListensElseItIsKept)
+{
+    EXPECT_EQ(call("getInitUrl"), QVariant(QString()));
+    EXPECT_FALSE(channel.sendEvent(QVariantList{"onGotNewUrl", "u0"}));
+
+    listen();
+    EXPECT_TRUE(channel.sendEvent(QVariantList{"onGotNewUrl", "u1"}));
+    ASSERT_TRUE(waitUntil([&] { return events.size() == 1; }));
+    EXPECT_EQ(events.first(), QVariant(QVariantList{"onGotNewUrl", "u1"}));
+
+    channel.onCancel({});
+    EXPECT_FALSE(channel.sendEvent(QVariantList{"onGotNewUrl", "u2"}));
+}
+
+TEST_F(RunnerMainChannelTest, TheRunnerDeliversTheFirstUrlAndKeepsTheLastUnheardOne)
+{
+    runner::App& runnerApp = runner::App::instance();
+    runnerApp.openUrls({"u1", "ignored"});
+    runnerApp.openUrls({"u2"});
+    EXPECT_EQ(runnerApp.urlMgr().initUrl, "u2");
+
+    QVariantList heard;
+    runnerApp.methodChannel().onListen({}, [&heard](const QVariant& event) { heard.append(event); });
+    runnerApp.openUrls({"u3", "ignored"});
+    EXPECT_EQ(heard, QVariantList({QVariantList{"onGotNewUrl", "u3"}}));
+    EXPECT_EQ(runnerApp.urlMgr().initUrl, "u2");
+    runnerApp.methodChannel().onCancel({});
+}
+
+TEST_F(RunnerMainChannelTest, AnswersItsMethodsAndOnlyThose)
+{
+    urlMgr.initUrl = "cvlaunchvarnel://kept";
+    EXPECT_EQ(call("getInitUrl"), QVariant(QString("cvlaunchvarnel://kept")));
+    EXPECT_FALSE(call("getFontList").toStringList().isEmpty());
+    EXPECT_FALSE(call("getRunningAppList").toStringList().isEmpty());
+    for (const char* method : {"GetInitUrl", "getinitUrl", "startNewApp", ""})
+        EXPECT_THROW(call(method), ChannelException) << method;
+}
+
+TEST_F(RunnerMainChannelTest, ForegroundWindowAnswersFirstAndThenRestoresTheWindow)
+{
+    QMainWindow window;
+    window.showMinimized();
+    ASSERT_TRUE(waitUntil([&] { return window.isMinimized(); }));
+    EXPECT_EQ(call("foregroundWindow"), QVariant(true));
+    EXPECT_TRUE(window.isMinimized());
+    EXPECT_TRUE(waitUntil([&] { return !window.isMinimized() && window.isVisible(); }));
+}
