@@ -2,47 +2,28 @@
 
 #include <stdexcept>
 
-#include <nlohmann/json.hpp>
-
 #include <QByteArray>
 
+#include "varnel/util/json_util.h"
 #include "varnel/util/log_mask.h"
 #include "varnel/util/loger.h"
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
-// Missing or null gives ""; any other type than a text fails.
-QString readText(const Json& object, const char* key)
-{
-    const auto found = object.find(key);
-    if (found == object.end() || found->is_null())
-        return {};
-    if (!found->is_string())
-        throw std::runtime_error(std::string("value of ") + key + " is not a text");
-    return QString::fromStdString(found->get<std::string>());
-}
-
 LaunchInfo readLaunchInfo(const Json& object)
 {
     LaunchInfo info;
-    info.cliSvrBase = readText(object, "cliSvrBase");
-    info.userName = readText(object, "userName");
-    info.userId = readText(object, "userId");
-    info.domainId = readText(object, "domainId");
-    info.deviceId = readText(object, "deviceId");
-    info.ticket = readText(object, "ticket");
-    info.incidentId = readText(object, "incident");
-    const auto devices = object.find("devices");
-    if (devices != object.end() && !devices->is_null()) {
-        if (!devices->is_array())
-            throw std::runtime_error("value of devices is not a list");
-        for (const Json& item : *devices) {
-            if (!item.is_string())
-                throw std::runtime_error("item of devices is not a text");
-            info.devices.append(QString::fromStdString(item.get<std::string>()));
-        }
+    info.cliSvrBase = JsonUtil::getStringValue(object, "cliSvrBase");
+    info.userName = JsonUtil::getStringValue(object, "userName");
+    info.userId = JsonUtil::getStringValue(object, "userId");
+    info.domainId = JsonUtil::getStringValue(object, "domainId");
+    info.deviceId = JsonUtil::getStringValue(object, "deviceId");
+    info.ticket = JsonUtil::getStringValue(object, "ticket");
+    info.incidentId = JsonUtil::getStringValue(object, "incident");
+    for (const Json& item : JsonUtil::getArrayValue(object, "devices")) {
+        if (!item.is_string())
+            throw JsonError("JSON key \"devices\": expected texts");
+        info.devices.append(QString::fromStdString(item.get<std::string>()));
     }
     info.trimServerUrl();
     return info;
@@ -87,15 +68,10 @@ std::optional<LaunchInfo> LaunchInfoParser::parserUrl(Loger& log, const QString&
         decoded = QString::fromLatin1(*bytes);
         if (decoded.isEmpty())
             return std::nullopt;
-        const Json json = Json::parse(decoded.toStdString());
-        if (!json.is_object())
-            throw std::runtime_error("payload is not a JSON object");
+        const Json json = JsonUtil::parseObject(decoded);
         if (json.empty())
             return std::nullopt;
         return readLaunchInfo(json);
-    } catch (const Json::parse_error& e) {
-        // The parser's own text quotes the last token read, which may be the ticket.
-        logFailure(log, "syntax error at byte " + QString::number(e.byte), decoded);
     } catch (const std::exception& e) {
         logFailure(log, QString::fromUtf8(e.what()), decoded);
     }
