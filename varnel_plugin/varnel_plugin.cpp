@@ -81,10 +81,16 @@ void VarnelPlugin::show(const QString& path, bool isFile)
                                                        isFile ? "ShowItems" : "ShowFolders");
     call << QStringList{url.toString()} << QString();
     const QUrl folder = isFile ? QUrl::fromLocalFile(QFileInfo(path).absolutePath()) : url;
-    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call));
+    const QDBusPendingCall pending = m_bus.asyncCall(call);
     UrlOpener openUrl = m_openUrl;
+    // Without a file manager on the bus, the folder opens in the desktop's default program.
+    if (pending.isFinished()) {
+        if (pending.isError())
+            openUrl(folder);
+        return;
+    }
+    auto* watcher = new QDBusPendingCallWatcher(pending);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [watcher, openUrl, folder] {
-        // Without a file manager on the bus, the folder opens in the desktop's default program.
         if (watcher->isError())
             openUrl(folder);
         watcher->deleteLater();
