@@ -64,7 +64,14 @@ IpcServer::IpcServer(Loger& log, const FileSys& fileSys, const LoginStatus& logi
 {
 }
 
-IpcServer::~IpcServer() = default;
+IpcServer::~IpcServer()
+{
+    // Connections still open end with the server; what they bring then is not taken.
+    if (m_server) {
+        for (QTcpSocket* socket : m_server->findChildren<QTcpSocket*>())
+            socket->disconnect(this);
+    }
+}
 
 QCoro::Task<bool> IpcServer::start()
 {
