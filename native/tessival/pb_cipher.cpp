@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <algorithm>
 #include <vector>
 
 #include <openssl/crypto.h>
@@ -42,8 +43,10 @@ bool deriveKey(std::string_view password, const unsigned char* salt, unsigned it
 // The associated data: the version prefix and the header (iterations and salt).
 Bytes associatedData(const unsigned char* header)
 {
-    Bytes aad(kPrefix.begin(), kPrefix.end());
-    aad.insert(aad.end(), header, header + kHeaderSize);
+    // Sized once and filled in place: growing a vector of the prefix trips GCC 12's bounds check.
+    Bytes aad(kPrefix.size() + kHeaderSize);
+    std::copy(kPrefix.begin(), kPrefix.end(), aad.begin());
+    std::copy(header, header + kHeaderSize, aad.begin() + static_cast<std::ptrdiff_t>(kPrefix.size()));
     return aad;
 }
 
