@@ -1,0 +1,498 @@
+#include "pentrel/buffer/buffer.h"
+
+#include <algorithm>
+
+#include "pentrel/terminal/terminal.h"
+#include "pentrel/utli/unicode_v11.h"
+
+Buffer::Buffer(Terminal& terminal, bool isMain) : m_terminal(terminal), m_isMain(isMain)
+{
+    initVerticalMargins();
+}
+
+int Buffer::viewWidth() const
+{
+    return m_terminal.viewWidth();
+}
+
+int Buffer::viewHeight() const
+{
+    return m_terminal.viewHeight();
+}
+
+// The margins of the inactive buffer may be older than the last resize.
+int Buffer::bottomMargin() const
+{
+    return std::min(m_marginBottom, viewHeight() - 1);
+}
+
+int Buffer::rowToIndex(int row) const
+{
+    const int n = m_lines.size();
+    const int h = viewHeight();
+    return n >= h ? n - h + row : row;
+}
+
+int Buffer::convertViewLineToRawLine(int row) const
+{
+    const int n = m_lines.size();
+    if (n < viewHeight())
+        return row;
+    return std::clamp(rowToIndex(row), 0, n - 1);
+}
+
+int Buffer::convertRawLineToViewLine(int index) const
+{
+    const int n = m_lines.size();
+    const int h = viewHeight();
+    if (n < h)
+        return index;
+    return index + h + m_scrollOffsetFromBottom - n;
+}
+
+int Buffer::convertViewLineToRawLine2(int row) const
+{
+    const int n = m_lines.size();
+    const int h = viewHeight();
+    if (n < h)
+        return row;
+    return row + n - h - m_scrollOffsetFromBottom;
+}
+
+BufferLine& Buffer::getViewLine(int row)
+{
+    row = std::clamp(row, 0, viewHeight() - 1);
+    while (m_lines.size() <= row)
+        m_lines.append();
+    return m_lines[rowToIndex(row)];
+}
+
+int Buffer::currentLineIndex() const
+{
+    if (m_lines.empty())
+        return 0;
+    return std::clamp(convertViewLineToRawLine(m_cursorY), 0, m_lines.size() - 1);
+}
+
+const Cell* Buffer::getRawCell(int column, int index) const
+{
+    if (index < 0 || index >= m_lines.size())
+        return nullptr;
+    return m_lines[index].cellAt(column);
+}
+
+const Cell* Buffer::getCell(int column, int row) const
+{
+    return getRawCell(column, convertViewLineToRawLine(row));
+}
+
+const Cell* Buffer::getCellUnderCursor() const
+{
+    return getCell(cursorX(), m_cursorY);
+}
+
+std::vector<const BufferLine*> Buffer::getVisibleLines() const
+{
+    std::vector<const BufferLine*> visible;
+    const int n = m_lines.size();
+    for (int i = std::max(0, n - viewHeight()); i < n; ++i) {
+        const int index = i - m_scrollOffsetFromBottom;
+        if (index >= 0 && index < n)
+            visible.push_back(&m_lines[index]);
+    }
+    return visible;
+}
+
+int Buffer::getFirstVisibleLine() const
+{
+    const int n = m_lines.size();
+    const int first = n - viewHeight() - m_scrollOffsetFromBottom;
+    return first < 0 || first >= n ? 0 : first;
+}
+
+int Buffer::getLastVisibleLine() const
+{
+    const int last = m_lines.size() - 1 - m_scrollOffsetFromBottom;
+    return last < 0 ? 0 : last;
+}
+
+void Buffer::setScrollOffsetFromBottom(int offset)
+{
+    const int n = m_lines.size();
+    const int h = viewHeight();
+    if (n < h) {
+        m_scrollOffsetFromBottom = 0;
+        return;
+    }
+    offset = std::clamp(offset, 0, n - h);
+    if (offset == m_scrollOffsetFromBottom)
+        return;
+    m_scrollOffsetFromBottom = offset;
+    m_terminal.refresh();
+}
+
+void Buffer::setScrollOffsetFromTop(int index)
+{
+    const int n = m_lines.size();
+    const int invisible = n - std::min(viewHeight(), n);
+    setScrollOffsetFromBottom(invisible - index);
+}
+
+void Buffer::clear()
+{
+    m_lines.clear();
+}
+
+int Buffer::cursorX() const
+{
+    return std::clamp(m_cursorX, 0, viewWidth() - 1);
+}
+
+void Buffer::setCursorX(int column)
+{
+    m_cursorX = std::clamp(column, 0, viewWidth() - 1);
+    m_terminal.refresh();
+}
+
+void Buffer::setCursorY(int row)
+{
+    m_cursorY = std::clamp(row, 0, viewHeight() - 1);
+    m_terminal.refresh();
+}
+
+void Buffer::moveCursorY(int delta)
+{
+    setCursorY(m_cursorY + delta);
+}
+
+void Buffer::setPosition(int column, int row)
+{
+    m_cursorX = std::clamp(column, 0, viewWidth() - 1);
+    if (m_terminal.originMode())
+        m_cursorY = std::clamp(row + m_marginTop, 0, bottomMargin());
+    else
+        m_cursorY = std::clamp(row, 0, viewHeight() - 1);
+}
+
+void Buffer::movePosition(int columnDelta, int rowDelta)
+{
+    m_cursorX = std::clamp(m_cursorX + columnDelta, 0, viewWidth() - 1);
+    const int last = m_terminal.originMode() ? bottomMargin() : viewHeight() - 1;
+    m_cursorY = std::clamp(m_cursorY + rowDelta, 0, last);
+}
+
+void Buffer::carriageReturn()
+{
+    setCursorX(0);
+}
+
+void Buffer::backspace()
+{
+    if (m_cursorX == viewWidth())
+        movePosition(-2, 0);
+    else if (m_cursorX > 0)
+        movePosition(-1, 0);
+    else
+        currentLine();
+}
+
+void Buffer::newLine()
+{
+    if (!m_terminal.lineFeedMode())
+        setCursorX(0);
+    index();
+}
+
+void Buffer::index()
+{
+    if (isInScrollableRegion()) {
+        if (m_cursorY < bottomMargin())
+            setCursorY(m_cursorY + 1);
+        else
+            areaScrollUp(1);
+    } else if (m_cursorY < viewHeight() - 1) {
+        setCursorY(m_cursorY + 1);
+    } else if (!hasScrollableRegion()) {
+        appendLine();
+    }
+}
+
+void Buffer::reverseIndex()
+{
+    if (m_cursorY == m_marginTop)
+        areaScrollDown(1);
+    else if (m_cursorY > 0)
+        setCursorY(m_cursorY - 1);
+}
+
+void Buffer::saveCursor()
+{
+    m_savedCellAttr = m_terminal.cellAttr().attr();
+    m_savedCursorX = m_cursorX;
+    m_savedCursorY = m_cursorY;
+    m_charset.save();
+}
+
+void Buffer::restoreCursor()
+{
+    if (m_savedCellAttr)
+        m_terminal.cellAttr().setAttr(*m_savedCellAttr);
+    // Clamped: the view may have become smaller since the cursor was saved.
+    if (m_savedCursorX)
+        m_cursorX = std::clamp(*m_savedCursorX, 0, viewWidth());
+    if (m_savedCursorY)
+        m_cursorY = std::clamp(*m_savedCursorY, 0, viewHeight() - 1);
+    m_charset.restore();
+}
+
+void Buffer::setVerticalMargins(int top, int bottom)
+{
+    m_requestedMarginBottom = bottom;
+    const int last = viewHeight() - 1;
+    top = std::clamp(top, 0, last);
+    bottom = std::clamp(bottom, 0, last);
+    m_marginTop = std::min(top, bottom);
+    m_marginBottom = std::max(top, bottom);
+}
+
+void Buffer::initVerticalMargins()
+{
+    setVerticalMargins(0, viewHeight() - 1);
+}
+
+void Buffer::resetVerticalMargins()
+{
+    setVerticalMargins(0, m_requestedMarginBottom);
+}
+
+bool Buffer::hasScrollableRegion() const
+{
+    return m_marginTop >= 1 || m_marginBottom < viewHeight() - 1;
+}
+
+bool Buffer::isInScrollableRegion() const
+{
+    return hasScrollableRegion() && m_cursorY >= m_marginTop && m_cursorY <= bottomMargin();
+}
+
+void Buffer::wrap()
+{
+    index();
+    m_cursorX = 0;
+}
+
+void Buffer::writeChar(char32_t codePoint, bool insert)
+{
+    codePoint = m_charset.translate(codePoint);
+    const int width = UnicodeV11::wcwidth(codePoint);
+    if (width == 0) {
+        combine(codePoint);
+        return;
+    }
+    const int w = viewWidth();
+    // A wide character that does not fit in the last column wraps whole.
+    if (m_cursorX >= w || (width == 2 && m_cursorX == w - 1 && w > 1))
+        wrap();
+    BufferLine& line = currentLine();
+    std::vector<Cell>& cells = line.cells();
+    const Cell::Packed attr = Cell::pack(m_terminal.cellAttr().attr());
+    const bool placeholder = width == 2 && m_cursorX + 1 < w;
+    Cell cell;
+    cell.set(codePoint, width, attr);
+    if (insert && m_cursorX < line.length()) {
+        cells.insert(cells.begin() + m_cursorX, cell);
+        if (placeholder) {
+            Cell after;
+            after.set(0, 0, attr);
+            cells.insert(cells.begin() + m_cursorX + 1, after);
+        }
+        // What insertion pushes past the right edge is gone.
+        line.truncate(std::max(w, m_cursorX + 1));
+    } else {
+        line.padTo(m_cursorX + (placeholder ? 2 : 1));
+        cells[m_cursorX] = cell;
+        if (placeholder)
+            cells[m_cursorX + 1].set(0, 0, attr);
+    }
+    m_cursorX = std::min(m_cursorX + (placeholder ? 2 : 1), w);
+}
+
+void Buffer::writeAscii(const char16_t* text, int count)
+{
+    const Cell::Packed attr = Cell::pack(m_terminal.cellAttr().attr());
+    const int w = viewWidth();
+    while (count > 0) {
+        if (m_cursorX >= w)
+            wrap();
+        BufferLine& line = currentLine();
+        const int n = std::min(count, w - m_cursorX);
+        line.padTo(m_cursorX + n);
+        Cell* cells = line.cells().data() + m_cursorX;
+        for (int i = 0; i < n; ++i)
+            cells[i].set(text[i], 1, attr);
+        m_cursorX += n;
+        text += n;
+        count -= n;
+    }
+}
+
+// A combining mark joins the character before the cursor when the two compose into one code
+// point; otherwise it is dropped. It never takes a cell of its own.
+void Buffer::combine(char32_t mark)
+{
+    int column = std::min(m_cursorX, viewWidth()) - 1;
+    if (column < 0)
+        return;
+    BufferLine& line = currentLine();
+    if (column >= line.length())
+        return;
+    std::vector<Cell>& cells = line.cells();
+    if (column > 0 && cells[column].width() == 0 && cells[column].hasCodePoint() && cells[column].codePoint() == 0)
+        --column;
+    Cell& base = cells[column];
+    if (!base.hasCodePoint() || base.codePoint() == 0)
+        return;
+    const char32_t pair[] = {base.codePoint(), mark};
+    const QList<uint> composed = QString::fromUcs4(pair, 2).normalized(QString::NormalizationForm_C).toUcs4();
+    if (composed.size() == 1 && UnicodeV11::wcwidth(composed[0]) == base.width())
+        base.setCodePoint(composed[0]);
+}
+
+void Buffer::insertBlankCharacters(int count)
+{
+    const int w = viewWidth();
+    count = std::min(count, w - m_cursorX);
+    if (count <= 0)
+        return;
+    BufferLine& line = currentLine();
+    line.padTo(m_cursorX);
+    Cell blank;
+    blank.setAttr(m_terminal.cellAttr().attr());
+    std::vector<Cell>& cells = line.cells();
+    cells.insert(cells.begin() + m_cursorX, count, blank);
+    line.truncate(w);
+}
+
+void Buffer::eraseCharacters(int count)
+{
+    count = std::min(count, viewWidth() - m_cursorX);
+    if (count <= 0)
+        return;
+    currentLine().erase(m_terminal.cellAttr().attr(), m_cursorX, m_cursorX + count);
+}
+
+void Buffer::deleteChars(int count)
+{
+    BufferLine& line = currentLine();
+    const int start = std::clamp(m_cursorX, 0, line.length());
+    const int end = static_cast<int>(std::min<long long>(line.length(), static_cast<long long>(m_cursorX) + count));
+    line.removeRange(start, end);
+}
+
+void Buffer::insertLines(int count)
+{
+    if (hasScrollableRegion() && !isInScrollableRegion())
+        return;
+    setCursorX(0);
+    scrollRows(m_cursorY, bottomMargin(), count, false);
+}
+
+void Buffer::deleteLines(int count)
+{
+    if (hasScrollableRegion() && !isInScrollableRegion())
+        return;
+    setCursorX(0);
+    scrollRows(m_cursorY, bottomMargin(), count, true);
+}
+
+void Buffer::eraseRow(int row, int start, int end)
+{
+    if (rowToIndex(row) < m_lines.size())
+        m_lines[rowToIndex(row)].erase(m_terminal.cellAttr().attr(), start, end);
+}
+
+void Buffer::eraseLine()
+{
+    currentLine().erase(m_terminal.cellAttr().attr(), 0, viewWidth());
+}
+
+void Buffer::eraseLineToCursor()
+{
+    currentLine().erase(m_terminal.cellAttr().attr(), 0, std::min(m_cursorX + 1, viewWidth()));
+}
+
+void Buffer::eraseLineFromCursor()
+{
+    currentLine().erase(m_terminal.cellAttr().attr(), m_cursorX, viewWidth());
+}
+
+void Buffer::eraseDisplay()
+{
+    for (int row = 0; row < viewHeight(); ++row)
+        eraseRow(row, 0, viewWidth());
+}
+
+void Buffer::eraseDisplayToCursor()
+{
+    eraseLineToCursor();
+    for (int row = 0; row < m_cursorY; ++row)
+        eraseRow(row, 0, viewWidth());
+}
+
+void Buffer::eraseDisplayFromCursor()
+{
+    eraseLineFromCursor();
+    for (int row = m_cursorY + 1; row < viewHeight(); ++row)
+        eraseRow(row, 0, viewWidth());
+}
+
+void Buffer::areaScrollUp(int count)
+{
+    scrollRows(m_marginTop, bottomMargin(), count, true);
+}
+
+void Buffer::areaScrollDown(int count)
+{
+    scrollRows(m_marginTop, bottomMargin(), count, false);
+}
+
+// Scrolls the rows top..bottom within themselves; the line count never changes.
+void Buffer::scrollRows(int top, int bottom, int count, bool up)
+{
+    if (top > bottom || count <= 0)
+        return;
+    getViewLine(bottom);
+    const int first = rowToIndex(top);
+    const int end = rowToIndex(bottom) + 1;
+    if (up)
+        m_lines.scrollUp(first, end, count);
+    else
+        m_lines.scrollDown(first, end, count);
+}
+
+void Buffer::clearScrollback()
+{
+    const int extra = m_lines.size() - viewHeight();
+    if (extra <= 0)
+        return;
+    m_lines.removeFront(extra);
+    m_terminal.linesDropped(*this, extra);
+}
+
+// Scrolls the whole screen: the top row goes into the scroll-back.
+void Buffer::appendLine()
+{
+    getViewLine(viewHeight() - 1);
+    m_lines.append();
+    trimToLimit();
+}
+
+void Buffer::trimToLimit()
+{
+    const std::optional<int> limit = m_terminal.maxLines();
+    if (!limit || m_lines.size() <= *limit)
+        return;
+    const int extra = m_lines.size() - *limit;
+    m_lines.removeFront(extra);
+    m_terminal.linesDropped(*this, extra);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+
+#include "pentrel/theme/cell_color.h"
+
+// The attributes of a cell. A plain value: equal when every field is equal.
+struct CellAttr {
+    CellColor fgColor;
+    CellColor bgColor;
+    bool bold = false;
+    bool faint = false;
+    bool italic = false;
+    bool underline = false;
+    bool blink = false;
+    bool inverse = false;
+    bool invisible = false;
+
+    std::uint32_t hashCode() const;
+    // The seven flags as bits, bold lowest, as a cell keeps them.
+    std::uint8_t flagBits() const;
+    static CellAttr fromBits(std::uint32_t fg, std::uint32_t bg, std::uint8_t flags);
+
+    bool operator==(const CellAttr&) const = default;
+};
+
+// The terminal's current attributes, given to the cells it writes and erases.
+class CellAttrTemplate {
+public:
+    const CellAttr& attr() const { return m_attr; }
+    void setAttr(const CellAttr& attr) { m_attr = attr; }
+    void reset() { m_attr = CellAttr{}; }
+    void fgColor(CellColor color) { m_attr.fgColor = color; }
+    void bgColor(CellColor color) { m_attr.bgColor = color; }
+
+private:
+    CellAttr m_attr;
+};

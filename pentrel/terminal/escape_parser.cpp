@@ -1,0 +1,186 @@
+#include "pentrel/terminal/escape_parser.h"
+
+#include <QChar>
+
+#include "pentrel/terminal/osc.h"
+#include "pentrel/terminal/terminal.h"
+
+namespace {
+
+constexpr char32_t esc = 27;
+constexpr char32_t bel = 7;
+
+} // namespace
+
+void EscapeParser::reset()
+{
+    m_state = State::ground;
+    m_highSurrogate = 0;
+    m_csi.clear();
+    m_osc.clear();
+    m_oscOverflow = false;
+}
+
+void EscapeParser::feed(Terminal& terminal, QStringView text)
+{
+    const char16_t* p = text.utf16();
+    const char16_t* const end = p + text.size();
+    if (m_highSurrogate && p < end) {
+        char32_t cp = m_highSurrogate;
+        m_highSurrogate = 0;
+        if (QChar::isLowSurrogate(*p))
+            cp = QChar::surrogateToUcs4(static_cast<char16_t>(cp), *p++);
+        step(terminal, cp);
+    }
+    while (p < end) {
+        if (m_state == State::ground) {
+            // Plain text goes to the buffer a run at a time.
+            const char16_t* run = p;
+            while (p < end && *p >= 0x20 && *p < 0x7F)
+                ++p;
+            if (p > run) {
+                terminal.processAscii(run, static_cast<int>(p - run));
+                continue;
+            }
+        }
+        char32_t cp = *p++;
+        if (QChar::isHighSurrogate(cp)) {
+            if (p == end) {
+                m_highSurrogate = static_cast<char16_t>(cp);
+                break;
+            }
+            if (QChar::isLowSurrogate(*p))
+                cp = QChar::surrogateToUcs4(static_cast<char16_t>(cp), *p++);
+        }
+        step(terminal, cp);
+    }
+}
+
+void EscapeParser::step(Terminal& terminal, char32_t cp)
+{
+    switch (m_state) {
+    case State::ground:
+        if (cp == esc)
+            m_state = State::escape;
+        else
+            terminal.processChar(cp);
+        return;
+    case State::escape:
+        ansiHandler(terminal, cp);
+        return;
+    case State::tail:
+        if (m_tail == Tail::designateG0 || m_tail == Tail::designateG1)
+            terminal.buffer().charset().designate(m_tail == Tail::designateG0 ? 0 : 1, cp);
+        m_state = State::ground;
+        return;
+    case State::csi:
+        csiChar(terminal, cp);
+        return;
+    case State::osc:
+        oscChar(terminal, cp);
+        return;
+    case State::string:
+        // Device control and similar strings are read to their end and ignored.
+        if (cp == bel)
+            m_state = State::ground;
+        else if (cp == esc)
+            m_state = State::escape;
+        return;
+    }
+}
+
+// The character after ESC.
+void EscapeParser::ansiHandler(Terminal& terminal, char32_t cp)
+{
+    Buffer& buffer = terminal.buffer();
+    m_state = State::ground;
+    switch (cp) {
+    case U'[':
+        m_csi.clear();
+        m_state = State::csi;
+        return;
+    case U']':
+        m_osc.clear();
+        m_oscOverflow = false;
+        m_state = State::osc;
+        return;
+    case U'P':
+    case U'_':
+    case U'^':
+    case U'X':
+        m_state = State::string;
+        return;
+    case U'(':
+    case U')':
+        m_tail = cp == U'(' ? Tail::designateG0 : Tail::designateG1;
+        m_state = State::tail;
+        return;
+    case U'*':
+    case U'+':
+    case U'#':
+    case U'%':
+    case U'N':
+    case U'O':
+        m_tail = Tail::discard;
+        m_state = State::tail;
+        return;
+    case U'7':
+        buffer.saveCursor();
+        break;
+    case U'8':
+        buffer.restoreCursor();
+        break;
+    case U'D':
+        buffer.index();
+        break;
+    case U'E':
+        buffer.newLine();
+        buffer.setCursorX(0);
+        break;
+    case U'H':
+        terminal.tabSetAtCursor();
+        break;
+    case U'M':
+        buffer.reverseIndex();
+        break;
+    default:
+        // ESC c (no reset), ESC = and ESC > do nothing; unknown characters are dropped with the ESC.
+        break;
+    }
+    terminal.refresh();
+}
+
+void EscapeParser::csiChar(Terminal& terminal, char32_t cp)
+{
+    if (cp >= 0x30 && cp <= 0x3F) {
+        m_csi.addChar(static_cast<char16_t>(cp));
+    } else if (cp >= 0x40 && cp <= 0x7E) {
+        m_csi.setFinalByte(static_cast<char16_t>(cp));
+        m_state = State::ground;
+        csiHandler(terminal, m_csi);
+        terminal.refresh();
+    }
+    // Controls, intermediates and anything above 126 inside a sequence are skipped.
+}
+
+void EscapeParser::oscChar(Terminal& terminal, char32_t cp)
+{
+    if (cp == bel || cp == esc) {
+        if (!m_oscOverflow)
+            oscHandler(m_osc, terminal);
+        m_osc.clear();
+        // After ESC the string terminator's backslash is read as an unknown ESC character.
+        m_state = cp == esc ? State::escape : State::ground;
+        return;
+    }
+    if (m_osc.size() >= maxOscLength) {
+        m_oscOverflow = true;
+        return;
+    }
+    if (QChar::requiresSurrogates(cp)) {
+        m_osc += QChar(QChar::highSurrogate(cp));
+        m_osc += QChar(QChar::lowSurrogate(cp));
+    } else {
+        m_osc += QChar(static_cast<char16_t>(cp));
+    }
+}
