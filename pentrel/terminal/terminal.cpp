@@ -187,11 +187,20 @@ int Terminal::getLastVisibleLine() const
 void Terminal::useMainBuffer()
 {
     m_buffer = &m_mainBuffer;
+    keepCursorInView();
 }
 
 void Terminal::useAltBuffer()
 {
     m_buffer = &m_altBuffer;
+    keepCursorInView();
+}
+
+// The view may have become smaller while the buffer was not shown.
+void Terminal::keepCursorInView()
+{
+    if (m_buffer->cursorY() >= m_viewHeight)
+        m_buffer->setCursorY(m_viewHeight - 1);
 }
 
 void Terminal::setOriginMode(bool on)

@@ -119,8 +119,8 @@ public:
     void linesDropped(Buffer& buffer, int count);
 
 private:
-    void process(QStringView text);
     void flushReplies();
+    void keepCursorInView();
 
     std::function<void(int)> m_onLinesDropped;
     TerminalTextHandler m_onInput;
