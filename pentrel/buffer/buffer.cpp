@@ -5,6 +5,29 @@
 #include "pentrel/terminal/terminal.h"
 #include "pentrel/utli/unicode_v11.h"
 
+namespace {
+
+// The one code point that a base character and a combining mark compose into, or 0. Text with
+// marks repeats the same few pairs, so the last answers are kept.
+char32_t compose(char32_t base, char32_t mark)
+{
+    struct Entry {
+        char32_t base = 0;
+        char32_t mark = 0;
+        char32_t composed = 0;
+    };
+    thread_local Entry cache[64];
+    Entry& entry = cache[(base * 31 + mark) % 64];
+    if (entry.base == base && entry.mark == mark)
+        return entry.composed;
+    const char32_t pair[] = {base, mark};
+    const QList<uint> composed = QString::fromUcs4(pair, 2).normalized(QString::NormalizationForm_C).toUcs4();
+    entry = {base, mark, composed.size() == 1 ? static_cast<char32_t>(composed[0]) : 0};
+    return entry.composed;
+}
+
+} // namespace
+
 Buffer::Buffer(Terminal& terminal, bool isMain) : m_terminal(terminal), m_isMain(isMain)
 {
     initVerticalMargins();
@@ -295,7 +318,7 @@ void Buffer::writeChar(char32_t codePoint, bool insert)
         wrap();
     BufferLine& line = currentLine();
     std::vector<Cell>& cells = line.cells();
-    const Cell::Packed attr = Cell::pack(m_terminal.cellAttr().attr());
+    const Cell::Packed attr = m_terminal.cellAttr().packed();
     const bool placeholder = width == 2 && m_cursorX + 1 < w;
     Cell cell;
     cell.set(codePoint, width, attr);
@@ -319,7 +342,7 @@ void Buffer::writeChar(char32_t codePoint, bool insert)
 
 void Buffer::writeAscii(const char16_t* text, int count)
 {
-    const Cell::Packed attr = Cell::pack(m_terminal.cellAttr().attr());
+    const Cell::Packed attr = m_terminal.cellAttr().packed();
     const int w = viewWidth();
     while (count > 0) {
         if (m_cursorX >= w)
@@ -333,6 +356,35 @@ void Buffer::writeAscii(const char16_t* text, int count)
         m_cursorX += n;
         text += n;
         count -= n;
+    }
+}
+
+void Buffer::writeText(const char16_t* text, int count)
+{
+    const Cell::Packed attr = m_terminal.cellAttr().packed();
+    const int w = viewWidth();
+    // The line stays valid until a wrap changes the line list.
+    BufferLine* line = nullptr;
+    for (int i = 0; i < count; ++i) {
+        const char32_t cp = m_charset.translate(text[i]);
+        const int width = UnicodeV11::wcwidth(cp);
+        if (width == 0 || w < 2) {
+            writeChar(text[i]);
+            line = nullptr;
+            continue;
+        }
+        if (m_cursorX >= w || (width == 2 && m_cursorX == w - 1)) {
+            wrap();
+            line = nullptr;
+        }
+        if (!line)
+            line = &currentLine();
+        line->padTo(m_cursorX + width);
+        Cell* cells = line->cells().data() + m_cursorX;
+        cells[0].set(cp, width, attr);
+        if (width == 2)
+            cells[1].set(0, 0, attr);
+        m_cursorX += width;
     }
 }
 
@@ -352,10 +404,9 @@ void Buffer::combine(char32_t mark)
     Cell& base = cells[column];
     if (!base.hasCodePoint() || base.codePoint() == 0)
         return;
-    const char32_t pair[] = {base.codePoint(), mark};
-    const QList<uint> composed = QString::fromUcs4(pair, 2).normalized(QString::NormalizationForm_C).toUcs4();
-    if (composed.size() == 1 && UnicodeV11::wcwidth(composed[0]) == base.width())
-        base.setCodePoint(composed[0]);
+    const char32_t composed = compose(base.codePoint(), mark);
+    if (composed && UnicodeV11::wcwidth(composed) == base.width())
+        base.setCodePoint(composed);
 }
 
 void Buffer::insertBlankCharacters(int count)

@@ -73,6 +73,8 @@ public:
     void writeChar(char32_t codePoint, bool insert = false);
     // Writes printable ASCII (32..126) in replace mode without a character-set translation.
     void writeAscii(const char16_t* text, int count);
+    // Writes printable characters of the basic plane (no controls, no surrogates) in replace mode.
+    void writeText(const char16_t* text, int count);
     void insertBlankCharacters(int count);
     void eraseCharacters(int count);
     void deleteChars(int count);

@@ -42,12 +42,6 @@ void BufferLine::erase(const CellAttr& attr, int start, int end)
     }
 }
 
-void BufferLine::padTo(int count)
-{
-    if (count > length())
-        m_cells.resize(count);
-}
-
 void BufferLine::truncate(int count)
 {
     if (count < length())

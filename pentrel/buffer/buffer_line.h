@@ -25,7 +25,11 @@ public:
     // become fillers, so the erased cells land at the erased columns.
     void erase(const CellAttr& attr, int start, int end);
     // Appends fillers until the line has count cells.
-    void padTo(int count);
+    void padTo(int count)
+    {
+        if (count > length())
+            m_cells.resize(count);
+    }
     // Drops the cells from count on.
     void truncate(int count);
     // Removes every cell, keeping the storage for the next use.

@@ -23,16 +23,3 @@ struct CellAttr {
 
     bool operator==(const CellAttr&) const = default;
 };
-
-// The terminal's current attributes, given to the cells it writes and erases.
-class CellAttrTemplate {
-public:
-    const CellAttr& attr() const { return m_attr; }
-    void setAttr(const CellAttr& attr) { m_attr = attr; }
-    void reset() { m_attr = CellAttr{}; }
-    void fgColor(CellColor color) { m_attr.fgColor = color; }
-    void bgColor(CellColor color) { m_attr.bgColor = color; }
-
-private:
-    CellAttr m_attr;
-};

@@ -22,7 +22,13 @@ struct CsiParam {
     // The number, or the default for a parameter that cannot be read as one.
     int number(int fallback) const { return isReadable() ? value : fallback; }
     // Whether the digits are exactly the decimal text of v; a leading marker is not looked at.
-    bool is(int v) const;
+    bool is(int v) const
+    {
+        static constexpr int powers[] = {1, 10, 100, 1'000, 10'000, 100'000, 1'000'000, 10'000'000, 100'000'000, 1'000'000'000};
+        if (bad || digits == 0 || digits > 9 || value != v)
+            return false;
+        return v < powers[digits] && (digits == 1 || v >= powers[digits - 1]);
+    }
 };
 
 // One parsed control sequence: its parameters (at least one, maybe empty) and the final character.
@@ -34,17 +40,36 @@ public:
     int paramCount() const { return m_count; }
     // The parameters kept; those past maxParams are read as empty.
     int keptCount() const { return m_count < maxParams ? m_count : maxParams; }
-    const CsiParam& param(int index) const;
+    const CsiParam& param(int index) const { return index >= 0 && index < keptCount() ? m_params[index] : s_empty; }
     char16_t marker() const { return m_params[0].marker; }
     char16_t finalByte() const { return m_finalByte; }
 
     void clear();
-    // Adds one parameter character (48..63).
-    void addChar(char16_t c);
+    // Adds one parameter character (48..63); inline, as it runs for every one of them.
+    void addChar(char16_t c)
+    {
+        if (c >= u'0' && c <= u'9') {
+            CsiParam& p = current();
+            const int digit = c - u'0';
+            p.value = p.value > (CsiParam::maxValue - digit) / 10 ? CsiParam::maxValue : p.value * 10 + digit;
+            if (p.digits < 255)
+                ++p.digits;
+        } else if (c == u';') {
+            if (m_count <= maxParams)
+                ++m_count;
+            if (m_count > maxParams)
+                m_overflow = {};
+        } else {
+            addOther(c);
+        }
+    }
     void setFinalByte(char16_t c) { m_finalByte = c; }
 
 private:
-    CsiParam& current();
+    CsiParam& current() { return m_count <= maxParams ? m_params[m_count - 1] : m_overflow; }
+    void addOther(char16_t c);
+
+    static const CsiParam s_empty;
 
     std::array<CsiParam, maxParams> m_params{};
     int m_count = 1;

@@ -42,6 +42,17 @@ void EscapeParser::feed(Terminal& terminal, QStringView text)
                 terminal.processAscii(run, static_cast<int>(p - run));
                 continue;
             }
+            while (p < end && *p >= 0xA0 && !QChar::isSurrogate(*p))
+                ++p;
+            if (p > run) {
+                terminal.processText(run, static_cast<int>(p - run));
+                continue;
+            }
+        } else if (m_state == State::csi) {
+            while (p < end && *p >= 0x30 && *p <= 0x3F)
+                m_csi.addChar(*p++);
+            if (p == end)
+                break;
         }
         char32_t cp = *p++;
         if (QChar::isHighSurrogate(cp)) {

@@ -14,10 +14,16 @@ int cubeLevel(int level)
     return level == 0 ? 0 : 55 + 40 * level;
 }
 
-// "1" and "01" both name the code 1; "001" names nothing.
-bool names(const CsiParam& p, int code)
+// The code a parameter names, or -1: "1" and "01" both name 1, "001" names nothing.
+int codeOf(const CsiParam& p)
 {
-    return p.is(code) || (code <= 9 && p.digits == 2 && p.value == code);
+    if (p.digits == 0)
+        return 0;
+    if (p.digits == 2 && p.value <= 9)
+        return p.value;
+    if (p.digits > 3 || !p.is(p.value))
+        return -1;
+    return p.value;
 }
 
 } // namespace
@@ -70,53 +76,77 @@ void sgrHandler(const Csi& csi, Terminal& terminal)
         const CsiParam& p = csi.param(i);
         if (p.marker || p.bad)
             continue;
-        if (p.digits == 0 || names(p, 0))
+        const int code = codeOf(p);
+        switch (code) {
+        case 0:
             attr = CellAttr{};
-        else if (names(p, 1))
+            break;
+        case 1:
             attr.bold = true;
-        else if (names(p, 2))
+            break;
+        case 2:
             attr.faint = true;
-        else if (names(p, 3))
+            break;
+        case 3:
             attr.italic = true;
-        else if (names(p, 4))
+            break;
+        case 4:
             attr.underline = true;
-        else if (names(p, 5))
+            break;
+        case 5:
             attr.blink = true;
-        else if (names(p, 7))
+            break;
+        case 7:
             attr.inverse = true;
-        else if (names(p, 8))
+            break;
+        case 8:
             attr.invisible = true;
-        else if (p.is(21))
+            break;
+        case 21:
             attr.bold = false;
-        else if (p.is(22))
+            break;
+        case 22:
             attr.bold = attr.faint = false;
-        else if (p.is(23))
+            break;
+        case 23:
             attr.italic = false;
-        else if (p.is(24))
+            break;
+        case 24:
             attr.underline = false;
-        else if (p.is(25))
+            break;
+        case 25:
             attr.blink = false;
-        else if (p.is(27))
+            break;
+        case 27:
             attr.inverse = false;
-        else if (p.is(28))
+            break;
+        case 28:
             attr.invisible = false;
-        else if (p.is(39))
-            attr.fgColor = CellColor::named(Cr::foreground);
-        else if (p.is(49))
-            attr.bgColor = CellColor::named(Cr::background);
-        else if (p.digits == 2 && p.value >= 30 && p.value <= 37)
-            attr.fgColor = CellColor::named(ansiColor(p.value - 30, false));
-        else if (p.digits == 2 && p.value >= 90 && p.value <= 97)
-            attr.fgColor = CellColor::named(ansiColor(p.value - 90, true));
-        else if (p.digits == 2 && p.value >= 40 && p.value <= 47)
-            attr.bgColor = CellColor::named(ansiColor(p.value - 40, false));
-        else if (p.digits == 3 && p.value >= 100 && p.value <= 107)
-            attr.bgColor = CellColor::named(ansiColor(p.value - 100, true));
-        else if (p.is(38) || p.is(48)) {
+            break;
+        case 38:
+        case 48: {
             int consumed = 1;
-            const CellColor color = parseAnsiColour(csi, i, consumed);
-            (p.value == 38 ? attr.fgColor : attr.bgColor) = color;
+            (code == 38 ? attr.fgColor : attr.bgColor) = parseAnsiColour(csi, i, consumed);
             i += consumed - 1;
+            break;
+        }
+        case 39:
+            attr.fgColor = CellColor::named(Cr::foreground);
+            break;
+        case 49:
+            attr.bgColor = CellColor::named(Cr::background);
+            break;
+        default:
+            if (code >= 30 && code <= 37)
+                attr.fgColor = CellColor::named(ansiColor(code - 30, false));
+            else if (code >= 90 && code <= 97)
+                attr.fgColor = CellColor::named(ansiColor(code - 90, true));
+            else if (code >= 40 && code <= 47)
+                attr.bgColor = CellColor::named(ansiColor(code - 40, false));
+            else if (code >= 100 && code <= 107)
+                attr.bgColor = CellColor::named(ansiColor(code - 100, true));
+            // 6, 9, 29, 53 and every other code are ignored.
+            break;
         }
     }
     terminal.cellAttr().setAttr(attr);

@@ -97,6 +97,17 @@ void Terminal::processAscii(const char16_t* text, int count)
         b.writeChar(text[i], !m_replaceMode);
 }
 
+void Terminal::processText(const char16_t* text, int count)
+{
+    Buffer& b = buffer();
+    if (m_replaceMode) {
+        b.writeText(text, count);
+        return;
+    }
+    for (int i = 0; i < count; ++i)
+        b.writeChar(text[i], true);
+}
+
 void Terminal::refresh()
 {
     m_dirty = true;

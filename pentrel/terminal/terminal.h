@@ -10,7 +10,7 @@
 #include <QStringView>
 
 #include "pentrel/buffer/buffer.h"
-#include "pentrel/buffer/cell_attr.h"
+#include "pentrel/buffer/cell_attr_template.h"
 #include "pentrel/mouse/mouse_mode.h"
 #include "pentrel/mouse/selection.h"
 #include "pentrel/terminal/escape_parser.h"
@@ -109,6 +109,8 @@ public:
     void processChar(char32_t codePoint);
     // A run of printable ASCII.
     void processAscii(const char16_t* text, int count);
+    // A run of printable characters of the basic plane above the controls.
+    void processText(const char16_t* text, int count);
     void bell();
     void titleChanged(const QString& title);
     void iconChanged(const QString& icon);

@@ -35,7 +35,7 @@ TEST(TerminalFuzzTest, RandomOutputKeepsTheModelInBounds)
     std::uniform_int_distribution<int> chunk(1, 300);
     std::uniform_int_distribution<int> size(1, 140);
     TestTerminal t(80, 25, withMaxLines(200));
-    for (int round = 0; round < 4000; ++round) {
+    for (int round = 0; round < 20000; ++round) {
         t.write(randomText(rng, chunk(rng)));
         if (round % 97 == 0)
             t->resize(size(rng), size(rng) / 2);
