@@ -323,14 +323,14 @@ void Buffer::writeChar(char32_t codePoint, bool insert)
     Cell cell;
     cell.set(codePoint, width, attr);
     if (insert && m_cursorX < line.length()) {
-        cells.insert(cells.begin() + m_cursorX, cell);
+        line.insert(m_cursorX, cell);
         if (placeholder) {
             Cell after;
             after.set(0, 0, attr);
-            cells.insert(cells.begin() + m_cursorX + 1, after);
+            line.insert(m_cursorX + 1, after);
         }
         // What insertion pushes past the right edge is gone.
-        line.truncate(std::max(w, m_cursorX + 1));
+        line.truncate(w);
     } else {
         line.padTo(m_cursorX + (placeholder ? 2 : 1));
         cells[m_cursorX] = cell;
