@@ -75,14 +75,14 @@ TEST(TerminalDumpTest, TermdumpPrintsTheSameScreenForByteChunks)
 {
     const QString name = QStringLiteral("device_show");
     QProcess termdump;
-    termdump.start(QStringLiteral(VARNEL_BINARY_DIR "/tools/termdump"),
+    termdump.start(QStringLiteral(VARNEL_BINARY_DIR "/tools/termdump/termdump"),
                    {"--cols", "80", "--rows", "24", "--chunk", "3", "--attrs", "--cursor", dataDir + name + ".bin"});
     ASSERT_TRUE(termdump.waitForFinished(30000));
     EXPECT_EQ(termdump.exitCode(), 0);
     EXPECT_EQ(QString::fromUtf8(termdump.readAllStandardOutput()), QString::fromUtf8(readFile(dataDir + name + ".txt")));
 
     QProcess bad;
-    bad.start(QStringLiteral(VARNEL_BINARY_DIR "/tools/termdump"), {"--cols", "0", dataDir + name + ".bin"});
+    bad.start(QStringLiteral(VARNEL_BINARY_DIR "/tools/termdump/termdump"), {"--cols", "0", dataDir + name + ".bin"});
     ASSERT_TRUE(bad.waitForFinished(30000));
     EXPECT_EQ(bad.exitCode(), 2);
 }
