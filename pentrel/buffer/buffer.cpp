@@ -347,13 +347,23 @@ void Buffer::writeAscii(const char16_t* text, int count)
     while (count > 0) {
         if (m_cursorX >= w)
             wrap();
-        BufferLine& line = currentLine();
+        std::vector<Cell>& cells = currentLine().cells();
         const int n = std::min(count, w - m_cursorX);
-        line.padTo(m_cursorX + n);
-        Cell* cells = line.cells().data() + m_cursorX;
-        for (int i = 0; i < n; ++i)
-            cells[i].set(text[i], 1, attr);
-        m_cursorX += n;
+        const int end = m_cursorX + n;
+        if (static_cast<int>(cells.size()) < m_cursorX)
+            cells.resize(m_cursorX);
+        // Cells that exist are overwritten; the rest are appended without being made blank first.
+        const int overwrite = std::min(static_cast<int>(cells.size()), end) - m_cursorX;
+        for (int i = 0; i < overwrite; ++i)
+            cells[m_cursorX + i].set(text[i], 1, attr);
+        if (cells.capacity() < static_cast<std::size_t>(end))
+            cells.reserve(std::max<std::size_t>(end, cells.capacity() * 2));
+        Cell cell;
+        for (int i = overwrite; i < n; ++i) {
+            cell.set(text[i], 1, attr);
+            cells.push_back(cell);
+        }
+        m_cursorX = end;
         text += n;
         count -= n;
     }

@@ -6,8 +6,8 @@ Unicode data. Reads UnicodeData.txt, EastAsianWidth.txt and DerivedAge.txt (Debi
 
 Rules: width 0 for general categories Mn, Me and Cf (U+00AD excepted) and for the Hangul medial
 vowels and final consonants U+1160..U+11FF; width 2 for East Asian Width W and F and for the whole
-CJK blocks and planes 2 and 3. Only characters assigned up to version 12.1 are counted, which is
-what the width tables of the terminal's peers were built from.
+CJK blocks and planes 2 and 3. Only characters assigned up to version 12.1 are counted; later ones
+keep width 1, so a newer database gives the same tables.
 
   gen_wcwidth.py [--ucd DIR] [--out FILE] [--check]
 """
