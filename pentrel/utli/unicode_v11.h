@@ -7,6 +7,7 @@
 // One shared table serves every terminal and compare view.
 class UnicodeV11 {
 public:
+    // Inline: it is asked for every character written.
     static int wcwidth(std::int64_t codePoint)
     {
         if (codePoint < 32)
