@@ -24,3 +24,14 @@ bool CapturedLog::contains(const QString& text)
     }
     return false;
 }
+
+QString CapturedLog::text()
+{
+    m_log->flush();
+    return QString::fromUtf8(TempDir::read(m_dir.file("log/varnel.log")));
+}
+
+int CapturedLog::count(const QString& needle)
+{
+    return static_cast<int>(text().count(needle));
+}

@@ -17,6 +17,10 @@ public:
     QStringList take();
     // Whether any line written so far holds the text.
     bool contains(const QString& text);
+    // Everything written to the main log file so far (whole lines, unlike the console copy).
+    QString text();
+    // How often the needle occurs in the main log file.
+    int count(const QString& needle);
 
 private:
     TempDir m_dir;

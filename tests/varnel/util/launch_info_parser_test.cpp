@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/support/log_capture.h"
+#include "tests/support/captured_log.h"
 #include "varnel/util/launch_info_parser.h"
 
 namespace {
@@ -18,7 +18,7 @@ const QByteArray kFull = R"({"cliSvrBase":" https://hub.example:443 ","userName"
 
 TEST(LaunchInfoParserTest, DecodesEveryFieldAndTrimsTheServer)
 {
-    LogCapture capture;
+    CapturedLog capture;
     const auto info = LaunchInfoParser::parserUrl(capture.log(), urlOf(kFull));
     ASSERT_TRUE(info);
     EXPECT_EQ(info->cliSvrBase, "https://hub.example");
@@ -37,7 +37,7 @@ TEST(LaunchInfoParserTest, DecodesEveryFieldAndTrimsTheServer)
 
 TEST(LaunchInfoParserTest, MissingAndNullFieldsAreEmpty)
 {
-    LogCapture capture;
+    CapturedLog capture;
     const auto info = LaunchInfoParser::parserUrl(capture.log(), urlOf(R"({"userId":"7","ticket":null})"));
     ASSERT_TRUE(info);
     LaunchInfo expected;
@@ -47,7 +47,7 @@ TEST(LaunchInfoParserTest, MissingAndNullFieldsAreEmpty)
 
 TEST(LaunchInfoParserTest, EachByteIsOneCharacter)
 {
-    LogCapture capture;
+    CapturedLog capture;
     const auto info = LaunchInfoParser::parserUrl(capture.log(), urlOf(R"({"userName":"é"})"));
     ASSERT_TRUE(info);
     EXPECT_EQ(info->userName, QString::fromLatin1("\xC3\xA9"));
@@ -58,7 +58,7 @@ TEST(LaunchInfoParserTest, NoLaunchWithoutARecord)
     const char* const cases[] = {
         "", "cvlaunchvarnel://", "cvlaunchvarnel:///", "https://example.com/", "CVLAUNCHVARNEL://e30=",
     };
-    LogCapture capture;
+    CapturedLog capture;
     for (const char* text : cases)
         EXPECT_FALSE(LaunchInfoParser::parserUrl(capture.log(), text)) << text;
     EXPECT_FALSE(LaunchInfoParser::parserUrl(capture.log(), urlOf("{}")));
@@ -80,7 +80,7 @@ TEST(LaunchInfoParserTest, MalformedPayloadsAreLoggedWithTheTicketMasked)
         {"bad Base64", "cvlaunchvarnel://e30*"},
     };
     for (const auto& c : cases) {
-        LogCapture capture;
+        CapturedLog capture;
         EXPECT_FALSE(LaunchInfoParser::parserUrl(capture.log(), c.url)) << c.name;
         const QString log = capture.text();
         EXPECT_EQ(log.count("[ERROR]"), 1) << c.name;

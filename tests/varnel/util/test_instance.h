@@ -6,7 +6,7 @@
 #include <QList>
 #include <QStringList>
 
-#include "tests/support/log_capture.h"
+#include "tests/support/captured_log.h"
 #include "varnel/model/login_status.h"
 #include "varnel/util/channel_messenger.h"
 #include "varnel/util/ipc_server.h"
@@ -20,7 +20,7 @@ class TestInstance {
 public:
     explicit TestInstance(const QString& loggedInUser = {});
 
-    LogCapture capture;
+    CapturedLog capture;
     ChannelMessenger messenger;
     LoginStatus loginStatus;
     MainChannel mainChannel;
