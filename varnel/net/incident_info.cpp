@@ -1,0 +1,23 @@
+#include "varnel/net/incident_info.h"
+
+void IncidentInfo::loadFromJson(const Json& map)
+{
+    incidentId = JsonUtil::getStringValue(map, "id");
+    alias = JsonUtil::getStringValue(map, "alias");
+    description = JsonUtil::getStringValue(map, "description");
+    name = JsonUtil::getStringValue(map, "name");
+    domainId = JsonUtil::getStringValue(map, "domainId");
+    tenantId = JsonUtil::getStringValue(map, "tenantId");
+    status = JsonUtil::getIntValue(map, "status");
+}
+
+bool IncidentInfo::saveToJson(Json& map) const
+{
+    map["id"] = incidentId.toStdString();
+    map["alias"] = alias.toStdString();
+    map["name"] = name.toStdString();
+    map["description"] = description.toStdString();
+    map["domainId"] = domainId.toStdString();
+    map["tenantId"] = tenantId.toStdString();
+    return true;
+}
