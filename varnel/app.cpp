@@ -2,13 +2,17 @@
 
 #include <cstdio>
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QMessageBox>
 
 #include "varnel/launcher.h"
+#include "varnel/mgr/connection_db.h"
+#include "varnel/mgr/local_cmd_db.h"
 #include "varnel/model/login_status.h"
 #include "varnel/net/web_client.h"
 #include "varnel/util/channel_messenger.h"
 #include "varnel/util/config.h"
+#include "varnel/util/database_factory.h"
 #include "varnel/util/file_sys.h"
 #include "varnel/util/guarded_task.h"
 #include "varnel/util/ipc_server.h"
@@ -23,6 +27,18 @@ T& member(const std::unique_ptr<T>& pointer, const char* name)
     if (!pointer)
         qFatal("App::%s read before App::create", name);
     return *pointer;
+}
+
+// A yes-or-no box over the active window; no window, no yes.
+// Stands in for the control kit's MessageBox::confirm until it is wired here.
+QCoro::Task<bool> confirmBox(QString text)
+{
+    QWidget* window = QApplication::activeWindow();
+    if (!window)
+        co_return false;
+    co_return QMessageBox::question(window, QStringLiteral("Confirmation"), text, QMessageBox::No | QMessageBox::Yes,
+                                    QMessageBox::No)
+        == QMessageBox::Yes;
 }
 
 } // namespace
@@ -55,6 +71,15 @@ void App::create()
                                                   [this] { return ipcServer().ownPeer(); });
     m_ipcServer = std::make_unique<IpcServer>(*m_log, *m_fileSys, *m_loginStatus, *m_mainChannel,
                                               Launcher::startNewApp);
+    ConnectionDb::Env sessionDb;
+    sessionDb.dbFile = [this] { return fileSys().getSessionDbFile(); };
+    sessionDb.keySuffix = [this] { return config().getSessionDbKeySuffix(); };
+    sessionDb.userId = [this] { return loginStatus().userId(); };
+    sessionDb.serverUrl = [this] { return web().clientServerUrl(); };
+    sessionDb.confirm = confirmBox;
+    m_connectionDb = std::make_unique<ConnectionDb>(databaseFactory(), std::move(sessionDb));
+    m_localCmdDb = std::make_unique<LocalCmdDb>(*m_log, databaseFactory(), [this] { return fileSys().getHisDbFile(); },
+                                                [this] { return mainChannel().getRunningAppList(); });
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, m_log.get(), [log = m_log.get()] { log->flush(); });
 }
 
@@ -66,7 +91,9 @@ QCoro::Task<> App::init()
     log().init(fileSys().publicDataDir(), config().getLogFileMaxSize());
     mainChannel().init();
     spawnGuarded(ipcServer().start());
-    co_return;
+    co_await connectionDb().initSqlite();
+    // cmdhis.db may still be in preparation when init completes.
+    spawnGuarded(localCmdDb().init());
 }
 
 Config& App::config() const
@@ -102,4 +129,14 @@ MainChannel& App::mainChannel() const
 IpcServer& App::ipcServer() const
 {
     return member(m_ipcServer, "ipcServer");
+}
+
+ConnectionDb& App::connectionDb() const
+{
+    return member(m_connectionDb, "connectionDb");
+}
+
+LocalCmdDb& App::localCmdDb() const
+{
+    return member(m_localCmdDb, "localCmdDb");
 }

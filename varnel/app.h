@@ -8,8 +8,10 @@
 #include "varnel/model/launch_info.h"
 
 class Config;
+class ConnectionDb;
 class FileSys;
 class IpcServer;
+class LocalCmdDb;
 class LoginStatus;
 class Loger;
 class WebClient;
@@ -38,6 +40,8 @@ public:
     LoginStatus& loginStatus() const;
     MainChannel& mainChannel() const;
     IpcServer& ipcServer() const;
+    ConnectionDb& connectionDb() const;
+    LocalCmdDb& localCmdDb() const;
 
     // The launch decoded from the first command-line argument, if any.
     const std::optional<LaunchInfo>& launchInfo() const { return m_launchInfo; }
@@ -54,6 +58,8 @@ private:
     std::unique_ptr<FileSys> m_fileSys;
     std::unique_ptr<WebClient> m_web;
     std::unique_ptr<IpcServer> m_ipcServer;
+    std::unique_ptr<ConnectionDb> m_connectionDb;
+    std::unique_ptr<LocalCmdDb> m_localCmdDb;
 };
 
 inline App& app()

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_app.h"
@@ -85,6 +86,18 @@ TEST_F(AppStartTest, LaunchUrlIsMaskedInTheStartRecord)
     const QStringList texts = mainLogTexts();
     EXPECT_EQ(texts[0], "app start\n[cvlaunchvarnel://<" + QString::number(url.size() - 17) + " chars>]");
     EXPECT_FALSE(TempDir::read(dataDir() + "log/varnel.log").contains("eyJ0aWNrZXQi"));
+}
+
+TEST_F(AppStartTest, StartOpensSessionDbAndPreparesCmdhisDb)
+{
+    start({});
+    ASSERT_TRUE(waitForLog("delete local cmd db file"));
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(dataDir() + "cmdhis.db"); }, 30000));
+    const QStringList texts = mainLogTexts();
+    EXPECT_LT(texts.indexOf("init log"), texts.indexOf("init local cmd db"));
+    EXPECT_TRUE(QFile::exists(dataDir() + "session.db"));
+    EXPECT_FALSE(texts.contains(QRegularExpression("^open db fail")));
+    EXPECT_EQ(m_process.state(), QProcess::Running);
 }
 
 } // namespace

@@ -169,6 +169,7 @@ void Config::setIconLastUpdate(TimePoint time) { m_pair.setString("deviceicon", 
 int Config::getIconExpireDay() const { return m_pair.getInt("deviceicon", "expireday", 30); }
 int Config::getSavecmdMaxSize() const { return m_pair.getInt("localcmd", "savecmd.data.maxsize", 16); }
 int Config::getLogFileMaxSize() const { return m_pair.getInt("log", "file.maxsize", 2); }
+QString Config::getSessionDbKeySuffix() const { return m_pair.getValue("sessiondb", "key.suffix", "@^*)-qz"); }
 
 QStringList Config::readJsonList(const QString& section, const QString& key, bool trim, const char* failText) const
 {

@@ -112,6 +112,9 @@ public:
     int getSavecmdMaxSize() const;
     int getLogFileMaxSize() const;
 
+    // sessiondb: the suffix of the password of every saved-connection row
+    QString getSessionDbKeySuffix() const;
+
     ReleaseInfo getReleaseInfo() const;
 
     // Trusted servers, kept as lower-case names in trust.json.

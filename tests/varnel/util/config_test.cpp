@@ -125,6 +125,12 @@ TEST_F(ConfigTest, IntegerGettersWithoutFixedFile)
     EXPECT_EQ(config.getTerminalMaxRow(), 0);
 }
 
+TEST_F(ConfigTest, SessionDbKeySuffixDefaultsToTheBuiltInValue)
+{
+    EXPECT_EQ(make("").getSessionDbKeySuffix(), "@^*)-qz");
+    EXPECT_EQ(make("[sessiondb]\nkey.suffix=a-longer-local-secret\n").getSessionDbKeySuffix(), "a-longer-local-secret");
+}
+
 TEST_F(ConfigTest, SettersWriteUserFileButNeverThePassword)
 {
     Config& config = make("[login]\naddr=old\n");
