@@ -4,7 +4,7 @@
 
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_app.h"
-#include "tests/support/wait_task.h"
+#include "tests/support/await_task.h"
 #include "varnel/mgr/connection_db.h"
 #include "varnel/mgr/db_exception.h"
 #include "varnel/model/connection_data.h"
@@ -53,8 +53,8 @@ protected:
     {
         ensureTestApp();
         m_store = makeStore("@^*)-qz");
-        waitTask(m_store->initSqlite());
-        m_raw = waitTask(m_factory.openDatabase(m_dir.file("session.db")));
+        awaitTask(m_store->initSqlite());
+        m_raw = awaitTask(m_factory.openDatabase(m_dir.file("session.db")));
     }
 
     std::unique_ptr<ConnectionDb> makeStore(const QString& suffix)
@@ -71,10 +71,10 @@ protected:
         return std::make_unique<ConnectionDb>(m_factory, env);
     }
 
-    DbRows rows(const QString& sql) { return waitTask(m_raw.rawQuery(sql)); }
+    DbRows rows(const QString& sql) { return awaitTask(m_raw.rawQuery(sql)); }
     QList<ConnectionDbData> all(const QStringList& domains = {})
     {
-        return waitTask(m_store->getAllConnections("u1", domains));
+        return awaitTask(m_store->getAllConnections("u1", domains));
     }
 
     TempDir m_dir;
@@ -91,9 +91,9 @@ TEST_F(ConnectionDbTest, DefaultFoldersAreMadeOnceAndShared)
     auto first = direct("r1");
     auto second = direct("r2", "10.0.0.2");
     auto server = device("core-1", "d1", "dom1");
-    waitTask(m_store->saveConnection(*first));
-    waitTask(m_store->saveConnection(*second));
-    waitTask(m_store->saveConnection(*server));
+    awaitTask(m_store->saveConnection(*first));
+    awaitTask(m_store->saveConnection(*second));
+    awaitTask(m_store->saveConnection(*server));
 
     const DbRows folders = rows("SELECT _id, name, parentId, userId FROM CONNECTION WHERE type = 'Folder' ORDER BY rowid");
     ASSERT_EQ(folders.size(), 2);
@@ -111,17 +111,17 @@ TEST_F(ConnectionDbTest, DefaultFoldersAreMadeOnceAndShared)
     EXPECT_EQ(saved[0]["type"].toString(), "Direct");
     EXPECT_EQ(saved[2]["type"].toString(), "OmbrelDevice");
     EXPECT_EQ(saved[2]["userId"].toString(), "u1");
-    EXPECT_EQ(waitTask(m_store->getDefaultFolderId(*second)), folders[0]["_id"].toString());
+    EXPECT_EQ(awaitTask(m_store->getDefaultFolderId(*second)), folders[0]["_id"].toString());
 }
 
 TEST_F(ConnectionDbTest, SameNameIsReplacedOnlyWhenTheUserAgrees)
 {
     auto connection = direct("r1");
-    waitTask(m_store->saveConnection(*connection, QString()));
+    awaitTask(m_store->saveConnection(*connection, QString()));
     const QString firstId = rows("SELECT _id FROM CONNECTION")[0]["_id"].toString();
 
     m_answer = false;
-    waitTask(m_store->saveConnection(*connection, QString(), true));
+    awaitTask(m_store->saveConnection(*connection, QString(), true));
     ASSERT_EQ(m_questions.size(), 1);
     EXPECT_EQ(m_questions[0], "This connection name \"r1\" already exists. Do you still want to save this connection "
                               "and replace the existing one?");
@@ -130,14 +130,14 @@ TEST_F(ConnectionDbTest, SameNameIsReplacedOnlyWhenTheUserAgrees)
     EXPECT_EQ(now[0]["_id"].toString(), firstId);
 
     m_answer = true;
-    waitTask(m_store->saveConnection(*connection, QString(), true));
+    awaitTask(m_store->saveConnection(*connection, QString(), true));
     now = rows("SELECT _id FROM CONNECTION");
     ASSERT_EQ(now.size(), 1);
     const QString secondId = now[0]["_id"].toString();
     EXPECT_NE(secondId, firstId);
 
     // Without asking (a paste in the connection manager) the row is replaced silently.
-    waitTask(m_store->saveConnection(*connection, QString()));
+    awaitTask(m_store->saveConnection(*connection, QString()));
     EXPECT_EQ(m_questions.size(), 2);
     now = rows("SELECT _id FROM CONNECTION");
     ASSERT_EQ(now.size(), 1);
@@ -148,8 +148,8 @@ TEST_F(ConnectionDbTest, StoredDataIsEncipheredAndReadsBack)
 {
     auto connection = direct("r1");
     connection->stDeviceSetting.cliSetting.EnablePassword = "en-" + kPassword;
-    waitTask(m_store->saveConnection(*connection, QString()));
-    waitTask(m_store->saveRecentConnection(*connection));
+    awaitTask(m_store->saveConnection(*connection, QString()));
+    awaitTask(m_store->saveRecentConnection(*connection));
 
     for (const char* table : {"CONNECTION", "RECENT"}) {
         const DbRows raw = rows(QString("SELECT data FROM %1").arg(table));
@@ -166,7 +166,7 @@ TEST_F(ConnectionDbTest, StoredDataIsEncipheredAndReadsBack)
     EXPECT_EQ(loaded.stDeviceSetting.cliSetting.UserPassword, kPassword);
     EXPECT_EQ(loaded.stDeviceSetting.cliSetting.EnablePassword, "en-" + kPassword);
 
-    const auto recent = waitTask(m_store->getRecentConnection("u1", {}));
+    const auto recent = awaitTask(m_store->getRecentConnection("u1", {}));
     ASSERT_EQ(recent.size(), 1u);
     EXPECT_EQ(recent[0]->stDeviceSetting.cliSetting.UserPassword, kPassword);
 }
@@ -177,14 +177,14 @@ TEST_F(ConnectionDbTest, PlainJsonRowsLoadAndForeignSuffixRowsReadEmpty)
     ConnectionDbData row;
     row.loadFromConnection(*plain);
     row._id = "plain-id";
-    waitTask(m_raw.insert("CONNECTION", row.saveToJson()));
+    awaitTask(m_raw.insert("CONNECTION", row.saveToJson()));
 
     auto server = device("core-1", "d1", "dom1");
-    waitTask(m_store->saveConnection(*server, QString()));
+    awaitTask(m_store->saveConnection(*server, QString()));
 
     auto other = makeStore("another-suffix");
-    waitTask(other->initSqlite());
-    const QList<ConnectionDbData> list = waitTask(other->getAllConnections("u1", {}));
+    awaitTask(other->initSqlite());
+    const QList<ConnectionDbData> list = awaitTask(other->getAllConnections("u1", {}));
     ASSERT_EQ(list.size(), 2);
     ConnectionData loaded;
     EXPECT_TRUE(list[0].saveToConnection(loaded));
@@ -194,31 +194,31 @@ TEST_F(ConnectionDbTest, PlainJsonRowsLoadAndForeignSuffixRowsReadEmpty)
     ConnectionData unread;
     EXPECT_FALSE(list[1].saveToConnection(unread));
     // Without data the server row belongs to no domain.
-    EXPECT_EQ(waitTask(other->getAllConnections("u1", {"dom1"})).size(), 1);
-    EXPECT_EQ(waitTask(m_store->getAllConnections("u1", {"dom1"})).size(), 2);
+    EXPECT_EQ(awaitTask(other->getAllConnections("u1", {"dom1"})).size(), 1);
+    EXPECT_EQ(awaitTask(m_store->getAllConnections("u1", {"dom1"})).size(), 2);
 }
 
 TEST_F(ConnectionDbTest, RefusedSavesKeepTheRowTheyWouldReplace)
 {
     auto connection = direct("r1");
-    waitTask(m_store->saveConnection(*connection, QString()));
+    awaitTask(m_store->saveConnection(*connection, QString()));
     ConnectionDbData row = all()[0];
 
     ConnectionDbData blank = row.clone();
     blank.name = "  ";
     try {
-        waitTask(m_store->saveSession(blank));
+        awaitTask(m_store->saveSession(blank));
         ADD_FAILURE() << "a blank name was saved";
     } catch (const DbException& e) {
         EXPECT_EQ(e.message(), "connection name cann't be empty!");
     }
-    EXPECT_THROW(waitTask(m_store->updateSession(blank)), DbException);
+    EXPECT_THROW(awaitTask(m_store->updateSession(blank)), DbException);
 
     // Without the crypto library nothing can be enciphered: the save fails and deletes nothing.
     const QByteArray assets = qgetenv("VARNEL_ASSETS_DIR");
     qputenv("VARNEL_ASSETS_DIR", m_dir.file("nowhere").toLocal8Bit());
-    EXPECT_THROW(waitTask(m_store->saveSession(row)), DbException);
-    EXPECT_THROW(waitTask(m_store->saveRecentConnection(*connection)), DbException);
+    EXPECT_THROW(awaitTask(m_store->saveSession(row)), DbException);
+    EXPECT_THROW(awaitTask(m_store->saveRecentConnection(*connection)), DbException);
     qputenv("VARNEL_ASSETS_DIR", assets);
 
     const QList<ConnectionDbData> left = all();
@@ -229,12 +229,12 @@ TEST_F(ConnectionDbTest, RefusedSavesKeepTheRowTheyWouldReplace)
 
 TEST_F(ConnectionDbTest, RenameRefusesTheNameOfASibling)
 {
-    const QString a = waitTask(m_store->addFolder("lab", ""));
-    const QString b = waitTask(m_store->addFolder("core", ""));
+    const QString a = awaitTask(m_store->addFolder("lab", ""));
+    const QString b = awaitTask(m_store->addFolder("core", ""));
     auto first = direct("r1");
     auto second = direct("r2");
-    waitTask(m_store->saveConnection(*first, a));
-    waitTask(m_store->saveConnection(*second, a));
+    awaitTask(m_store->saveConnection(*first, a));
+    awaitTask(m_store->saveConnection(*second, a));
 
     auto find = [this](const QString& name) {
         for (const ConnectionDbData& row : all())
@@ -245,7 +245,7 @@ TEST_F(ConnectionDbTest, RenameRefusesTheNameOfASibling)
     ConnectionDbData folder = find("core");
     folder.name = "lab";
     try {
-        waitTask(m_store->updateSession(folder));
+        awaitTask(m_store->updateSession(folder));
         ADD_FAILURE() << "two folders of one name";
     } catch (const DbException& e) {
         EXPECT_EQ(e.message(), "The folder with the same name already exists.");
@@ -253,7 +253,7 @@ TEST_F(ConnectionDbTest, RenameRefusesTheNameOfASibling)
     ConnectionDbData connection = find("r2");
     connection.name = "r1";
     try {
-        waitTask(m_store->updateSession(connection));
+        awaitTask(m_store->updateSession(connection));
         ADD_FAILURE() << "two connections of one name";
     } catch (const DbException& e) {
         EXPECT_EQ(e.message(), "The connection with the same name already exists.");
@@ -261,13 +261,13 @@ TEST_F(ConnectionDbTest, RenameRefusesTheNameOfASibling)
     EXPECT_EQ(find("core")._id, b);
 
     // Its own name is no conflict; a new name is written with the data still enciphered.
-    waitTask(m_store->updateSession(find("core")));
+    awaitTask(m_store->updateSession(find("core")));
     connection.name = "r3";
-    waitTask(m_store->updateSession(connection));
+    awaitTask(m_store->updateSession(connection));
     EXPECT_EQ(find("r3")._id, connection._id);
     EXPECT_TRUE(rows("SELECT data FROM CONNECTION WHERE name = 'r3'")[0]["data"].toString().startsWith("encrypted:"));
 
-    waitTask(m_store->deleteSession(find("r3")));
+    awaitTask(m_store->deleteSession(find("r3")));
     EXPECT_TRUE(find("r3")._id.isEmpty());
     EXPECT_EQ(all().size(), 3);
 }
@@ -279,7 +279,7 @@ TEST_F(ConnectionDbTest, ListsKeepTheUsersAndDomainsAsked)
     auto elsewhere = device("elsewhere", "d3", "dom2", "u1");
     auto local = direct("local");
     for (ConnectionData* c : {mine.get(), theirs.get(), elsewhere.get(), local.get()})
-        waitTask(m_store->saveConnection(*c, QString()));
+        awaitTask(m_store->saveConnection(*c, QString()));
     QStringList names;
     for (const ConnectionDbData& row : all({"dom1"}))
         names.append(row.name);
@@ -290,37 +290,37 @@ TEST_F(ConnectionDbTest, RecentListHoldsTheTenNewestOfTheDomains)
 {
     for (int i = 0; i < 11; ++i) {
         auto connection = device("dev" + QString::number(i), "d" + QString::number(i), i == 9 || i == 10 ? "dom2" : "dom1");
-        waitTask(m_store->saveRecentConnection(*connection));
+        awaitTask(m_store->saveRecentConnection(*connection));
     }
     QStringList newest;
     for (int i = 10; i >= 1; --i)
         newest.append("dev" + QString::number(i));
-    EXPECT_EQ(namesOf(waitTask(m_store->getRecentConnection("u1", {}))), newest);
+    EXPECT_EQ(namesOf(awaitTask(m_store->getRecentConnection("u1", {}))), newest);
     newest.removeAll("dev10");
     newest.removeAll("dev9");
-    EXPECT_EQ(namesOf(waitTask(m_store->getRecentConnection("u1", {"dom1"}))), newest);
+    EXPECT_EQ(namesOf(awaitTask(m_store->getRecentConnection("u1", {"dom1"}))), newest);
     // Another user sees only rows without an owner.
-    EXPECT_TRUE(waitTask(m_store->getRecentConnection("u2", {})).empty());
+    EXPECT_TRUE(awaitTask(m_store->getRecentConnection("u2", {})).empty());
 
     auto host = direct("edge");
-    waitTask(m_store->saveRecentConnection(*host));
+    awaitTask(m_store->saveRecentConnection(*host));
     host->name = "edge renamed";
-    waitTask(m_store->saveRecentConnection(*host));
+    awaitTask(m_store->saveRecentConnection(*host));
     EXPECT_EQ(rows("SELECT name FROM RECENT WHERE _id = '10.0.0.1'").size(), 1);
-    EXPECT_EQ(namesOf(waitTask(m_store->getRecentConnection("", {}))), QStringList{"edge renamed"});
+    EXPECT_EQ(namesOf(awaitTask(m_store->getRecentConnection("", {}))), QStringList{"edge renamed"});
 
-    waitTask(m_store->deleteRecentConnection(*host));
-    EXPECT_TRUE(waitTask(m_store->getRecentConnection("", {})).empty());
+    awaitTask(m_store->deleteRecentConnection(*host));
+    EXPECT_TRUE(awaitTask(m_store->getRecentConnection("", {})).empty());
 }
 
 TEST_F(ConnectionDbTest, SearchMatchesTheTextLiterally)
 {
     for (const char* name : {"lab-50%-core", "lab-500-core", "axb", "a_b-edge", "O'Brien-fw", "Core(1)[x]&y/z"}) {
         auto connection = direct(name);
-        waitTask(m_store->saveConnection(*connection, QString()));
+        awaitTask(m_store->saveConnection(*connection, QString()));
     }
     auto server = device("lab-50%-device", "d1", "dom1");
-    waitTask(m_store->saveConnection(*server, QString()));
+    awaitTask(m_store->saveConnection(*server, QString()));
 
     const struct {
         const char* text;
@@ -334,7 +334,7 @@ TEST_F(ConnectionDbTest, SearchMatchesTheTextLiterally)
         {"%", {"lab-50%-core"}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(namesOf(waitTask(m_store->searchDirectConnection(c.text))), c.found) << c.text;
+        EXPECT_EQ(namesOf(awaitTask(m_store->searchDirectConnection(c.text))), c.found) << c.text;
 }
 
 TEST_F(ConnectionDbTest, SqliteEscapeMarksEachSpecialCharacterOnce)
@@ -352,9 +352,9 @@ TEST_F(ConnectionDbTest, RecentIncidentsBelongToTheLastUser)
     incident.description = "core \"uplink\"";
     incident.domainId = "dom1";
     incident.tenantId = "t1";
-    EXPECT_TRUE(waitTask(m_store->addRecentIncident(incident)));
+    EXPECT_TRUE(awaitTask(m_store->addRecentIncident(incident)));
     m_userId = "u2";
-    EXPECT_TRUE(waitTask(m_store->addRecentIncident(incident)));
+    EXPECT_TRUE(awaitTask(m_store->addRecentIncident(incident)));
 
     const DbRows raw = rows("SELECT * FROM RECENT_INCIDENT");
     ASSERT_EQ(raw.size(), 1);
@@ -364,19 +364,19 @@ TEST_F(ConnectionDbTest, RecentIncidentsBelongToTheLastUser)
     EXPECT_EQ(raw[0]["data"].toString(), "{\"id\":\"inc-1\",\"alias\":\"INC-1\",\"name\":\"Link down ✓\","
                                          "\"description\":\"core \\\"uplink\\\"\",\"domainId\":\"dom1\",\"tenantId\":\"t1\"}");
 
-    const QList<IncidentInfo> mine = waitTask(m_store->getRecentIncidents("dom1"));
+    const QList<IncidentInfo> mine = awaitTask(m_store->getRecentIncidents("dom1"));
     ASSERT_EQ(mine.size(), 1);
     EXPECT_EQ(mine[0].incidentId, "inc-1");
     EXPECT_EQ(mine[0].name, incident.name);
     EXPECT_EQ(mine[0].description, incident.description);
-    EXPECT_TRUE(waitTask(m_store->getRecentIncidents("dom2")).isEmpty());
+    EXPECT_TRUE(awaitTask(m_store->getRecentIncidents("dom2")).isEmpty());
     m_userId = "u1";
-    EXPECT_TRUE(waitTask(m_store->getRecentIncidents("dom1")).isEmpty());
+    EXPECT_TRUE(awaitTask(m_store->getRecentIncidents("dom1")).isEmpty());
 }
 
 TEST_F(ConnectionDbTest, TablesAreMadeOnceWithTheirConstraints)
 {
-    waitTask(m_store->initSqlite());
+    awaitTask(m_store->initSqlite());
     const DbRows tables = rows("SELECT name, sql FROM sqlite_master WHERE type = 'table' ORDER BY rowid");
     ASSERT_EQ(tables.size(), 3);
     EXPECT_EQ(tables[0]["name"].toString(), "CONNECTION");

@@ -9,7 +9,7 @@
 
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_app.h"
-#include "tests/support/wait_task.h"
+#include "tests/support/await_task.h"
 #include "varnel/mgr/connection_db.h"
 #include "varnel/mgr/local_cmd_db.h"
 #include "varnel/model/connection_data.h"
@@ -75,9 +75,9 @@ TEST(StoreCrashTest, DISABLED_Writer)
     DatabaseFactory factory(dir + "/no-package/libsqlite3.so", [](const QString&) {});
     ConnectionDb sessions(factory, storeEnv(dir));
     LocalCmdDb outputs(log, factory, [dir] { return dir + "/cmdhis.db"; }, {});
-    waitTask(sessions.initSqlite());
-    waitTask(outputs.openDb());
-    waitTask(writeForever(sessions, outputs));
+    awaitTask(sessions.initSqlite());
+    awaitTask(outputs.openDb());
+    awaitTask(writeForever(sessions, outputs));
 }
 
 TEST(StoreCrashTest, KilledWriterLeavesSoundFilesWithEveryCompletedWrite)
@@ -117,17 +117,17 @@ TEST(StoreCrashTest, KilledWriterLeavesSoundFilesWithEveryCompletedWrite)
 
     DatabaseFactory factory(dir.file("no-package/libsqlite3.so"), [](const QString&) {});
     for (const char* file : {"session.db", "cmdhis.db"}) {
-        Database db = waitTask(factory.openDatabase(dir.file(file)));
-        const DbRows check = waitTask(db.rawQuery("PRAGMA integrity_check"));
+        Database db = awaitTask(factory.openDatabase(dir.file(file)));
+        const DbRows check = awaitTask(db.rawQuery("PRAGMA integrity_check"));
         ASSERT_EQ(check.size(), 1) << file;
         EXPECT_EQ(check[0].first().toString(), "ok") << file;
     }
 
     ConnectionDb sessions(factory, storeEnv(dir.path()));
-    waitTask(sessions.initSqlite());
+    awaitTask(sessions.initSqlite());
     QSet<QString> stored;
     int replaced = 0;
-    for (const ConnectionDbData& row : waitTask(sessions.getAllConnections({}, {}))) {
+    for (const ConnectionDbData& row : awaitTask(sessions.getAllConnections({}, {}))) {
         if (row.name == "replaced-every-time") {
             ++replaced;
             continue;
@@ -142,8 +142,8 @@ TEST(StoreCrashTest, KilledWriterLeavesSoundFilesWithEveryCompletedWrite)
 
     Loger log;
     LocalCmdDb outputs(log, factory, [&dir] { return dir.file("cmdhis.db"); }, {});
-    waitTask(outputs.openDb());
-    const QStringList recorded = waitTask(outputs.getCommandList(kSessionId));
+    awaitTask(outputs.openDb());
+    const QStringList recorded = awaitTask(outputs.getCommandList(kSessionId));
     EXPECT_TRUE(QSet<QString>(recorded.begin(), recorded.end()).contains(commands))
         << commands.size() << " reported, " << recorded.size() << " stored";
 }

@@ -9,7 +9,7 @@
 #include <QFile>
 
 #include "tests/support/temp_dir.h"
-#include "tests/support/wait_task.h"
+#include "tests/support/await_task.h"
 #include "varnel/util/database_factory.h"
 
 namespace {
@@ -42,7 +42,7 @@ protected:
     }
     Database open(DatabaseFactory& factory, const QString& name = "test.db")
     {
-        return waitTask(factory.openDatabase(m_dir.file(name)));
+        return awaitTask(factory.openDatabase(m_dir.file(name)));
     }
 
     TempDir m_dir;
@@ -54,11 +54,11 @@ TEST_F(DatabaseFactoryTest, FallsBackToTheSystemLibraryOnceForAllDatabases)
     auto factory = makeFactory();
     Database first = open(*factory, "one.db");
     Database second = open(*factory, "two.db");
-    waitTask(first.execute("CREATE TABLE t (v TEXT)"));
-    waitTask(second.execute("CREATE TABLE t (v TEXT)"));
-    waitTask(first.insert("t", {{"v", "in one"}}));
-    EXPECT_EQ(waitTask(first.query("t", {}, {})).size(), 1);
-    EXPECT_TRUE(waitTask(second.query("t", {}, {})).isEmpty());
+    awaitTask(first.execute("CREATE TABLE t (v TEXT)"));
+    awaitTask(second.execute("CREATE TABLE t (v TEXT)"));
+    awaitTask(first.insert("t", {{"v", "in one"}}));
+    EXPECT_EQ(awaitTask(first.query("t", {}, {})).size(), 1);
+    EXPECT_TRUE(awaitTask(second.query("t", {}, {})).isEmpty());
 
     const QStringList lines = m_console.taken();
     ASSERT_EQ(lines.size(), 4) << lines.join("\n").toStdString();
@@ -82,7 +82,7 @@ TEST_F(DatabaseFactoryTest, UnawaitedRequestsRunInIssueOrder)
 {
     auto factory = makeFactory();
     Database db = open(*factory);
-    waitTask(db.execute("CREATE TABLE t (n INTEGER)"));
+    awaitTask(db.execute("CREATE TABLE t (n INTEGER)"));
     // Tasks start at once; none is awaited until all are issued.
     std::vector<QCoro::Task<qint64>> inserts;
     for (int n = 0; n < 300; ++n)
@@ -92,69 +92,69 @@ TEST_F(DatabaseFactoryTest, UnawaitedRequestsRunInIssueOrder)
 
     qint64 lastRowId = 0;
     for (auto& insert : inserts) {
-        const qint64 rowId = waitTask(std::move(insert));
+        const qint64 rowId = awaitTask(std::move(insert));
         EXPECT_GT(rowId, lastRowId);
         lastRowId = rowId;
     }
-    const DbRows rows = waitTask(std::move(all));
+    const DbRows rows = awaitTask(std::move(all));
     ASSERT_EQ(rows.size(), 300);
     for (int n = 0; n < 300; ++n)
         EXPECT_EQ(rows[n]["n"].toLongLong(), n);
-    EXPECT_EQ(waitTask(std::move(removed)), 150);
+    EXPECT_EQ(awaitTask(std::move(removed)), 150);
 }
 
 TEST_F(DatabaseFactoryTest, BoundValuesAreStoredVerbatim)
 {
     auto factory = makeFactory();
     Database db = open(*factory);
-    waitTask(db.execute("CREATE TABLE t (k TEXT, v TEXT, n INTEGER); CREATE INDEX t_k ON t (k)"));
+    awaitTask(db.execute("CREATE TABLE t (k TEXT, v TEXT, n INTEGER); CREATE INDEX t_k ON t (k)"));
     const QString tricky = QString::fromUtf8("it's 100% \"quoted\"; DROP TABLE t; -- _[]% 密码");
-    waitTask(db.insert("t", {{"k", tricky}, {"v", QVariant()}, {"n", qint64(1) << 40}}));
+    awaitTask(db.insert("t", {{"k", tricky}, {"v", QVariant()}, {"n", qint64(1) << 40}}));
 
-    const DbRows rows = waitTask(db.query("t", "k = ?", {tricky}));
+    const DbRows rows = awaitTask(db.query("t", "k = ?", {tricky}));
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0]["k"].toString(), tricky);
     EXPECT_TRUE(rows[0]["v"].isNull());
     EXPECT_EQ(rows[0]["n"].toLongLong(), qint64(1) << 40);
 
-    EXPECT_EQ(waitTask(db.update("t", {{"v", "it's"}}, "k = ?", {tricky})), 1);
-    EXPECT_EQ(waitTask(db.rawQuery("SELECT v FROM t WHERE v = ?", {"it's"})).size(), 1);
-    EXPECT_EQ(waitTask(db.rawQuery("SELECT count(*) AS c FROM t"))[0]["c"].toLongLong(), 1);
+    EXPECT_EQ(awaitTask(db.update("t", {{"v", "it's"}}, "k = ?", {tricky})), 1);
+    EXPECT_EQ(awaitTask(db.rawQuery("SELECT v FROM t WHERE v = ?", {"it's"})).size(), 1);
+    EXPECT_EQ(awaitTask(db.rawQuery("SELECT count(*) AS c FROM t"))[0]["c"].toLongLong(), 1);
 }
 
 TEST_F(DatabaseFactoryTest, FailuresComeBackAsErrorsAndTheWorkerGoesOn)
 {
     auto factory = makeFactory();
     Database db = open(*factory);
-    waitTask(db.execute("CREATE TABLE t (k TEXT PRIMARY KEY)"));
+    awaitTask(db.execute("CREATE TABLE t (k TEXT PRIMARY KEY)"));
     try {
-        waitTask(db.rawQuery("SELEC nothing"));
+        awaitTask(db.rawQuery("SELEC nothing"));
         ADD_FAILURE() << "bad SQL was accepted";
     } catch (const std::exception& e) {
         EXPECT_TRUE(QString::fromUtf8(e.what()).contains("syntax error")) << e.what();
     }
-    EXPECT_THROW(waitTask(db.query("missing", {}, {})), std::exception);
-    EXPECT_THROW(waitTask(db.insert("t; DROP TABLE t", {{"k", "x"}})), std::invalid_argument);
-    EXPECT_THROW(waitTask(db.insert("t", {{"k) VALUES ('x'); --", "x"}})), std::invalid_argument);
+    EXPECT_THROW(awaitTask(db.query("missing", {}, {})), std::exception);
+    EXPECT_THROW(awaitTask(db.insert("t; DROP TABLE t", {{"k", "x"}})), std::invalid_argument);
+    EXPECT_THROW(awaitTask(db.insert("t", {{"k) VALUES ('x'); --", "x"}})), std::invalid_argument);
 
     // A transaction that fails part way leaves nothing behind.
-    waitTask(db.insert("t", {{"k", "kept"}}));
-    EXPECT_THROW(waitTask(db.transaction({DbStatement::deleteFrom("t", {}, {}),
+    awaitTask(db.insert("t", {{"k", "kept"}}));
+    EXPECT_THROW(awaitTask(db.transaction({DbStatement::deleteFrom("t", {}, {}),
                                                 DbStatement::insert("t", {{"k", "a"}}),
                                                 DbStatement::insert("t", {{"k", "a"}})})),
                  std::exception);
-    const DbRows rows = waitTask(db.query("t", {}, {}));
+    const DbRows rows = awaitTask(db.query("t", {}, {}));
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0]["k"].toString(), "kept");
 
-    waitTask(db.transaction({DbStatement::deleteFrom("t", {}, {}), DbStatement::insert("t", {{"k", "b"}})}));
-    EXPECT_EQ(waitTask(db.query("t", {}, {}))[0]["k"].toString(), "b");
+    awaitTask(db.transaction({DbStatement::deleteFrom("t", {}, {}), DbStatement::insert("t", {{"k", "b"}})}));
+    EXPECT_EQ(awaitTask(db.query("t", {}, {}))[0]["k"].toString(), "b");
 }
 
 TEST_F(DatabaseFactoryTest, OpenFailsWhenTheFileCannotBeMade)
 {
     auto factory = makeFactory();
-    EXPECT_THROW(waitTask(factory->openDatabase(m_dir.file("no/such/folder/x.db"))), std::exception);
+    EXPECT_THROW(awaitTask(factory->openDatabase(m_dir.file("no/such/folder/x.db"))), std::exception);
     // The worker still serves.
     open(*factory);
 }
@@ -166,9 +166,9 @@ TEST_F(DatabaseFactoryTest, StoppedWorkerRefusesNewRequests)
     QCoro::Task<> pending = db.execute("CREATE TABLE t (v TEXT)");
     factory->stop();
     // What was queued before the stop still ran.
-    waitTask(std::move(pending));
+    awaitTask(std::move(pending));
     try {
-        waitTask(db.execute("CREATE TABLE u (v TEXT)"));
+        awaitTask(db.execute("CREATE TABLE u (v TEXT)"));
         ADD_FAILURE() << "a stopped worker took a request";
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "database worker stopped");
