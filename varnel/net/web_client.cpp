@@ -19,8 +19,15 @@ using json = nlohmann::ordered_json;
 constexpr int kOverviewLength = 128;
 // The catalogue's default of both net time-outs (30 s).
 constexpr int kDefaultTimeoutMs = 30000;
-constexpr qint64 kPasswordChangeCode = 100000111100075;
-constexpr qint64 kMoreInformationCode = 100000110101011;
+
+// A setting of 0 or less would fail every request at once.
+int positiveTimeout(Loger& log, int ms, const char* key)
+{
+    if (ms > 0)
+        return ms;
+    log.warn(Logs::web, QStringLiteral("net %1 is not positive, use default").arg(QLatin1String(key)));
+    return kDefaultTimeoutMs;
+}
 
 qint64 nowMicros()
 {
@@ -75,17 +82,10 @@ QString WebClient::certificateTrustFile() const
 void WebClient::initOption()
 {
     m_log.info(Logs::web, "init web option");
-    // A setting of 0 or less would fail every request at once.
-    const auto positive = [this](int ms, const char* key) {
-        if (ms > 0)
-            return ms;
-        m_log.warn(Logs::web, QStringLiteral("net %1 is not positive, use default").arg(QLatin1String(key)));
-        return kDefaultTimeoutMs;
-    };
     HttpOptions& options = m_http.options();
-    options.connectTimeout = positive(m_config.getConnectTimeout(), "timeout.conn");
+    options.connectTimeout = connectTimeoutMs(m_config, m_log);
     options.sendTimeout = options.connectTimeout;
-    options.receiveTimeout = positive(m_config.getRecvTimeout(), "timeout.recv");
+    options.receiveTimeout = receiveTimeoutMs(m_config, m_log);
 
     QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
     if (m_config.getSSLRenegotiationEnable())
@@ -96,6 +96,16 @@ void WebClient::initOption()
     m_http.setCertificateHook([this](const PeerCertificate& certificate) {
         return !m_verifyCertificate && CertificateTrust(certificateTrustFile()).contains(certificate);
     });
+}
+
+int WebClient::connectTimeoutMs(const Config& config, Loger& log)
+{
+    return positiveTimeout(log, config.getConnectTimeout(), "timeout.conn");
+}
+
+int WebClient::receiveTimeoutMs(const Config& config, Loger& log)
+{
+    return positiveTimeout(log, config.getRecvTimeout(), "timeout.recv");
 }
 
 void WebClient::setClientServerUrl(const QString& origin)
@@ -230,9 +240,9 @@ std::optional<QString> WebClient::getResponseErrorMessage(const HttpReply* reply
                 return QStringLiteral("No data.");
             return std::nullopt;
         }
-        if (rsp.resultCode == kPasswordChangeCode)
+        if (rsp.resultCode == WebResultCode::passwordChange)
             return QStringLiteral("Please modify your password in Corvane Hubdeck first.");
-        if (rsp.resultCode == kMoreInformationCode)
+        if (rsp.resultCode == WebResultCode::moreInformation)
             return QStringLiteral("More information is required for logging in to Corvane.");
         const QString desc = QString::fromStdString(result.at("ResultDesc").get<std::string>());
         if (desc.isEmpty())

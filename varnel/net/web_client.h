@@ -9,12 +9,19 @@
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QString>
+#include <QUrl>
 
+#include "varnel/model/audit_log.h"
+#include "varnel/model/user_profile.h"
+#include "varnel/net/auth_ticket_rsp.h"
 #include "varnel/net/http_client.h"
 #include "varnel/net/http_reply.h"
+#include "varnel/net/login_rsp.h"
 #include "varnel/net/password_key_pair.h"
 #include "varnel/net/rsa_public_key.h"
+#include "varnel/net/rsp_check_version.h"
 #include "varnel/net/rsp_get_public_key.h"
+#include "varnel/net/sso_info.h"
 #include "varnel/net/transport_failure.h"
 #include "varnel/net/web_exeption.h"
 #include "varnel/net/web_rsp.h"
@@ -29,6 +36,10 @@ class Loger;
 class WebClient {
 public:
     using json = nlohmann::ordered_json;
+    // Opens a URL in the default browser; answers whether it could.
+    using UrlOpener = std::function<bool(const QUrl&)>;
+    // The screen's error box for a failed record: its description, then the record's error.
+    using WebMsgbox = std::function<QCoro::Task<>(QString description, StringWebRsp rsp)>;
 
     WebClient(Config& config, Loger& log, FileSys& fileSys);
 
@@ -97,7 +108,49 @@ public:
     QCoro::Task<QString> encriptPassword(QString text);
     QCoro::Task<PasswordKeyPair> makePasswordKey();
 
+    // Server discovery and version. The compatibility site has a client of its own, which always
+    // verifies certificates.
+    QCoro::Task<RspGetApiServer> getApiServerInfo();
+    QCoro::Task<RspCheckVersion> getOmbrelVersion();
+    static QCoro::Task<OmbrelCompatibilityInfo> getOmbrelCompatibilityInfo(Config& config, Loger& log,
+                                                                           QString softwareVersion);
+
+    // Login steps; none of them throws.
+    QCoro::Task<LoginRsp> login(QString principal, QString credential, QString realmId = {}, QString realmType = {},
+                                QString realmAlias = {});
+    QCoro::Task<AuthTicketRsp> authTicket(QString ticket);
+    QCoro::Task<LoginRsp> logout();
+    QCoro::Task<LoginTypeRsp> getLoginType();
+    QCoro::Task<RspGetSSO> getSSOInfo();
+    QCoro::Task<RspGetSSOToken> getSSOToken(QString ticket);
+    QCoro::Task<LoginVerifyOtpRsp> loginVerifyOtp(QString code);
+    QCoro::Task<LoginVerifyOtpRsp> loginSkipMfaInit();
+
+    // Hands the logged-in user to a page of the web interface with a one-time ticket.
+    QCoro::Task<StringWebRsp> applyTicket();
+    QCoro::Task<> openUrl(WebMsgbox showError, QString redirect);
+    static QUrl makeAuthorizeUrl(const QString& clientServerUrl, const QString& ticket, const QString& redirect);
+    void setUrlOpener(UrlOpener opener) { m_urlOpener = std::move(opener); }
+    bool openInBrowser(const QUrl& url) const;
+
+    // Profile and live audit.
+    QCoro::Task<RspGetUserProfile> getUserProfile();
+    QCoro::Task<WebRsp> uploadAuditLog(AuditLog record);
+    QCoro::Task<AuditLogSettingRsp> getAuditLogSetting();
+
+    // The net time-outs of the settings in milliseconds; the default when one is not positive.
+    static int connectTimeoutMs(const Config& config, Loger& log);
+    static int receiveTimeoutMs(const Config& config, Loger& log);
+
 private:
+    // A failed exchange of a login or two-factor step: a reply of status 400 carries the server's
+    // result code and description.
+    void onLoginTransportError(WebRsp& rsp, const TransportFailure& failure) const;
+    // Logs line and the error text at ERROR when the record failed.
+    void logFailure(const WebRsp& rsp, const QString& line) const;
+    // The two-factor steps: one request with the claims, read alike.
+    QCoro::Task<LoginVerifyOtpRsp> processRequiredAction(json claims, QString name);
+
     // Logs the failure of a data service; false when the record holds no error.
     bool logException(const WebRsp& rsp, const QString& description) const;
     QString certificateTrustFile() const;
@@ -114,6 +167,7 @@ private:
     QString m_domainGuid;
     QString m_clientServerUrl;
     QString m_apiServerUrl;
+    UrlOpener m_urlOpener;
 };
 
 template <typename Rsp>

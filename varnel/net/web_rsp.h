@@ -8,6 +8,15 @@
 #include "varnel/net/http_reply.h"
 #include "varnel/net/peer_certificate.h"
 
+// Result codes of the server that the client tells apart.
+struct WebResultCode {
+    static constexpr qint64 success = 0;
+    static constexpr qint64 passwordChange = 100000111100075;
+    static constexpr qint64 moreInformation = 100000110101011; // a second factor is required
+    static constexpr qint64 invalidOtp = 100000110101035;
+    static constexpr qint64 otpSessionTimeout = 100000110100000;
+};
+
 // The base of every result record of the server client; all fields are none in a new record.
 struct WebRsp {
     virtual ~WebRsp() = default;

@@ -1,0 +1,6 @@
+#include "varnel/model/audit_log.h"
+
+AuditLog::AuditLog()
+    : time(QDateTime::currentDateTime())
+{
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include "varnel/net/web_rsp.h"
+
+// One live-audit record of a device session.
+struct AuditLog {
+    AuditLog();
+
+    QDateTime time;
+    QString userId;
+    QString userName;
+    QString machineName;
+    QString tenantId;
+    QString tenantName;
+    QString domainId;
+    QString domainName;
+    QString deviceName;
+    QString deviceIp;
+    bool isTelnet = false; // shapes the message only; never sent
+    QString deviceUser;
+    QString command;
+    QString message;
+};
+
+struct AuditLogSettingRsp : WebRsp {
+    bool enable = false;
+};

@@ -1,0 +1,109 @@
+#include "varnel/net/web_client.h"
+
+#include "varnel/util/config.h"
+#include "varnel/util/loger.h"
+
+namespace {
+
+// The text between the quotes after "API_ROOT:", trimmed; empty when the script names none.
+QString apiRootOf(const QString& script)
+{
+    const qsizetype a = script.indexOf(QLatin1String("API_ROOT:"));
+    if (a < 0)
+        return {};
+    const qsizetype b = script.indexOf('\'', a + 9);
+    if (b < 0)
+        return {};
+    const qsizetype c = script.indexOf('\'', b + 1);
+    if (c < 0)
+        return {};
+    return script.mid(b + 1, c - b - 1).trimmed();
+}
+
+} // namespace
+
+net::ReleaseInfo net::ReleaseInfo::loadFromJson(const Json& map)
+{
+    ReleaseInfo info;
+    info.productVersion = JsonUtil::getRequiredString(map, "ProductVersion");
+    info.softwareVersion = JsonUtil::getRequiredString(map, "SoftwareVersion");
+    JsonUtil::getRequiredString(map, "GitVersion");
+    return info;
+}
+
+QCoro::Task<RspGetApiServer> WebClient::getApiServerInfo()
+{
+    RspGetApiServer rsp;
+    m_log.info(Logs::web, "request api server");
+    co_await guard(
+        rsp,
+        [this, &rsp]() -> QCoro::Task<> {
+            const HttpReply reply = co_await get("/js/configSettings.js");
+            rsp.apiAddress = apiRootOf(reply.text);
+            m_log.info(Logs::web, "api server addr is " + rsp.apiAddress);
+        },
+        QStringLiteral("api server response: "));
+    co_return rsp;
+}
+
+QCoro::Task<RspCheckVersion> WebClient::getOmbrelVersion()
+{
+    RspCheckVersion rsp;
+    m_log.info(Logs::web, "request Ombrel version");
+    co_await guard(
+        rsp,
+        [this, &rsp]() -> QCoro::Task<> {
+            const HttpReply reply = co_await get("conf/fix_releaseinfo.txt");
+            if (reply.json)
+                throw JsonError("release file is not served as text");
+            const net::ReleaseInfo info = net::ReleaseInfo::loadFromJson(JsonUtil::parseObject(reply.text));
+            rsp.productVersion = info.productVersion.trimmed();
+            rsp.softwareVersion = info.softwareVersion.trimmed();
+        },
+        QStringLiteral("Ombrel version response: "));
+    co_return rsp;
+}
+
+QCoro::Task<OmbrelCompatibilityInfo> WebClient::getOmbrelCompatibilityInfo(Config& config, Loger& log,
+                                                                           QString softwareVersion)
+{
+    OmbrelCompatibilityInfo rsp;
+    const QString base = config.getCompatibilityWebsiteUrl();
+    log.info(Logs::web, "request compatibility Ombrel versions");
+    // No certificate hook: the platform's verification always applies to this site.
+    HttpClient client;
+    HttpOptions options;
+    options.baseUrl = base;
+    options.connectTimeout = connectTimeoutMs(config, log);
+    options.sendTimeout = options.connectTimeout;
+    options.receiveTimeout = receiveTimeoutMs(config, log);
+    const QString path = "/varnelverision/" + softwareVersion;
+    try {
+        const HttpReply reply = co_await client.send("GET", path, std::nullopt, options);
+        log.info(Logs::web, "Get " + base + path + ", " + QString::number(reply.status) + " - " + reply.reasonPhrase);
+        if (!reply.isJsonObject())
+            throw JsonError("compatibility reply is not a JSON object");
+        const Json& versions = reply.json->at("ombrelVersions");
+        if (!versions.is_array())
+            throw JsonError("ombrelVersions is not a list");
+        for (const Json& item : versions) {
+            if (!item.is_string())
+                throw JsonError("ombrelVersions holds a value that is not a text");
+            rsp.serverVersions.append(QString::fromStdString(item.get<std::string>()).trimmed());
+        }
+        log.info(Logs::web, "compatibility response: " + overview(*reply.json));
+        co_return rsp;
+    } catch (const TransportFailure& failure) {
+        const std::optional<TransportCause>& cause = failure.cause();
+        rsp.errorMessage = cause ? cause->message : QString::fromUtf8(failure.what());
+        if (failure.reply())
+            rsp.statusCode = failure.reply()->status;
+        if (cause && cause->osErrorCode == 121)
+            rsp.errorMessage = QStringLiteral("Connection to website timed out.");
+        log.error(Logs::web, "request error: " + *rsp.errorMessage);
+    } catch (const std::exception& error) {
+        rsp.errorMessage = QString::fromUtf8(error.what());
+    }
+    log.error(Logs::web, "compatibility Ombrel versions response: " + *rsp.errorMessage);
+    co_return rsp;
+}
