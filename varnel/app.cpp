@@ -140,3 +140,9 @@ LocalCmdDb& App::localCmdDb() const
 {
     return member(m_localCmdDb, "localCmdDb");
 }
+
+QCoro::Task<> App::onLogin()
+{
+    // The tenant, device-type and open-tab steps join here as their managers arrive.
+    co_return;
+}

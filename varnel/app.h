@@ -47,6 +47,9 @@ public:
     const std::optional<LaunchInfo>& launchInfo() const { return m_launchInfo; }
     void setLaunchInfo(std::optional<LaunchInfo> launch) { m_launchInfo = std::move(launch); }
 
+    // The application's steps after every login.
+    QCoro::Task<> onLogin();
+
 private:
     App() = default;
 

@@ -68,6 +68,8 @@ void Config::setPassword(const QString&)
 
 QString Config::getApiServer() const { return m_pair.getValue("login", "apiServer.addr"); }
 void Config::setApiServer(const QString& address) { m_pair.setString("login", "apiServer.addr", address); }
+QString Config::getApiServerOrigin() const { return m_pair.getValue("login", "apiServer.origin"); }
+void Config::setApiServerOrigin(const QString& origin) { m_pair.setString("login", "apiServer.origin", origin); }
 
 QStringList Config::getCompatibilityOmbrelVersions() const
 {

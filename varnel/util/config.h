@@ -54,6 +54,10 @@ public:
     void setPassword(const QString& password);
     QString getApiServer() const;
     void setApiServer(const QString& address);
+    // The server origin whose configuration script named the stored API address; empty for an
+    // address set by hand or in the fixed file, which then serves every server.
+    QString getApiServerOrigin() const;
+    void setApiServerOrigin(const QString& origin);
     QStringList getCompatibilityOmbrelVersions() const;
     void setCompatibilityOmbrelVersions(const QStringList& versions);
     void setCompatibilityRequestTime(TimePoint time);

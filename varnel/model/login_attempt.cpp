@@ -1,0 +1,320 @@
+#include "varnel/model/login_attempt.h"
+
+#include <QSet>
+#include <QCoro/QCoroTimer>
+
+#include "varnel/model/login_status.h"
+#include "varnel/net/web_client.h"
+#include "varnel/util/config.h"
+#include "varnel/util/file_sys.h"
+#include "varnel/util/guarded_task.h"
+#include "varnel/util/loger.h"
+
+namespace {
+
+template <typename Out>
+Out recordOf(const WebRsp& in)
+{
+    Out out;
+    static_cast<WebRsp&>(out) = in;
+    return out;
+}
+
+// Tickets that already led to a login request or a sign-on token in this process.
+QSet<QString>& usedTickets()
+{
+    static QSet<QString> tickets;
+    return tickets;
+}
+
+bool validTicket(const TicketInfo& info)
+{
+    return info.sourceClientAppId == QLatin1String("Ombrel") && info.targetClientAppId == QLatin1String("Varnel")
+        && !info.userId.isEmpty() && !info.userName.isEmpty();
+}
+
+} // namespace
+
+LoginAttempt::LoginAttempt(const LoginModel& form, std::shared_ptr<LoginServices> services,
+                           std::shared_ptr<LoginCancelState> cancel)
+    : m_serverUrl(form.serverUrl)
+    , m_userName(form.userName)
+    , m_password(form.password)
+    , m_askTrustCert(form.askTrustCert)
+    , m_askUseVersion(form.askUseVersion)
+    , m_services(std::move(services))
+    , m_cancel(std::move(cancel))
+{
+}
+
+void LoginAttempt::initWeb()
+{
+    WebClient& web = m_services->web;
+    const QString origin = LoginModel::makeUrl(m_serverUrl);
+    web.setVerifyCertificate(!m_services->config.iSTrustServer(origin, m_services->fileSys.getTrustFile()));
+    web.setClientServerUrl(origin);
+    web.initOption();
+}
+
+QCoro::Task<WebRsp> LoginAttempt::queryApiServer()
+{
+    const auto keep = shared_from_this();
+    LoginServices& services = *m_services;
+    const QString origin = LoginModel::makeUrl(m_serverUrl);
+    const QString cached = services.config.getApiServer().trimmed();
+    const QString cachedFor = services.config.getApiServerOrigin();
+    // A found address serves the server it was found for; one without an origin was set by hand.
+    if (!cached.isEmpty() && (cachedFor.isEmpty() || cachedFor == origin)) {
+        services.log.info(Logs::main, "use config api address");
+        services.web.setApiServerUrl(LoginModel::makeApiAddress(m_serverUrl, cached));
+        co_return WebRsp();
+    }
+    const RspGetApiServer rsp = co_await services.web.getApiServerInfo();
+    if (!cancelled() && !rsp.hasError()) {
+        services.config.setApiServer(rsp.apiAddress);
+        services.config.setApiServerOrigin(origin);
+        services.web.setApiServerUrl(LoginModel::makeApiAddress(m_serverUrl, rsp.apiAddress));
+    }
+    co_return rsp;
+}
+
+QCoro::Task<std::optional<RspCheckVersion>> LoginAttempt::checkVersion()
+{
+    const auto keep = shared_from_this();
+    LoginServices& services = *m_services;
+    Config& config = services.config;
+    Loger& log = services.log;
+    const auto started = std::chrono::system_clock::now();
+    log.info(Logs::main, "get Ombrel version");
+    RspCheckVersion rsp = co_await services.web.getOmbrelVersion();
+    if (cancelled() || rsp.hasError())
+        co_return rsp;
+    const QString client = config.getSoftwareVersion();
+    if (rsp.softwareVersion == client) {
+        log.info(Logs::main, "version same as Ombrel");
+        config.setCheckVersionTime(started);
+        co_return rsp;
+    }
+    log.info(Logs::main, "version " + client + " different with Ombrel " + rsp.softwareVersion);
+    log.info(Logs::main, "get compatibility info");
+    const OmbrelCompatibilityInfo compatibility = co_await WebClient::getOmbrelCompatibilityInfo(config, log, client);
+    if (cancelled())
+        co_return rsp;
+    QStringList versions;
+    if (!compatibility.hasError()) {
+        config.setCompatibilityOmbrelVersions(compatibility.serverVersions);
+        config.setCompatibilityRequestTime(started);
+        versions = compatibility.serverVersions;
+    }
+    if (versions.isEmpty()) {
+        log.info(Logs::main, "get config compatibility info");
+        versions = config.getCompatibilityOmbrelVersions();
+    }
+    if (versions.contains(rsp.softwareVersion)) {
+        log.info(Logs::main, "version compatible");
+        config.setCheckVersionTime(std::chrono::system_clock::now());
+        co_return rsp;
+    }
+    log.info(Logs::main, "version incompatible, supported Ombrel versions [" + versions.join(", ") + "]");
+    const bool goOn = co_await handleIncompatibleVersion(config.getProductVersion() + "(" + client + ")",
+                                                         rsp.productVersion + "(" + rsp.softwareVersion + ")");
+    if (!goOn)
+        co_return std::nullopt;
+    co_return rsp;
+}
+
+QCoro::Task<bool> LoginAttempt::handleIncompatibleVersion(QString clientVersion, QString serverVersion)
+{
+    const auto keep = shared_from_this();
+    if (!m_askUseVersion)
+        co_return false;
+    const bool answer = co_await m_askUseVersion(clientVersion, serverVersion);
+    m_services->log.info(Logs::main, QStringLiteral("continue login = ") + (answer ? "true" : "false"));
+    co_return answer;
+}
+
+QCoro::Task<bool> LoginAttempt::handleTrust(WebRsp failed)
+{
+    const auto keep = shared_from_this();
+    if (!m_askTrustCert || !failed.hasError() || !failed.isCertError() || !failed.refusedCertificate)
+        co_return false;
+    if (!co_await m_askTrustCert())
+        co_return false;
+    LoginServices& services = *m_services;
+    // Trusting the server trusts the certificate it showed, nothing wider.
+    if (!services.web.trustCertificate(*failed.refusedCertificate))
+        co_return false;
+    services.config.trustServer(LoginModel::makeUrl(m_serverUrl), services.fileSys.getTrustFile());
+    services.web.setVerifyCertificate(false);
+    co_return true;
+}
+
+QCoro::Task<LoginAttempt::Opening> LoginAttempt::open()
+{
+    const auto keep = shared_from_this();
+    Opening opening;
+    initWeb();
+    const WebRsp api = co_await queryApiServer();
+    if (cancelled() || api.hasError()) {
+        opening.stop = api;
+        co_return opening;
+    }
+    const std::optional<RspCheckVersion> version = co_await checkVersion();
+    if (!version) {
+        opening.declined = true;
+        co_return opening;
+    }
+    opening.version = *version;
+    if (cancelled() || version->hasError())
+        opening.stop = *version;
+    co_return opening;
+}
+
+QCoro::Task<RspGetSSO> LoginAttempt::getSSOInfo()
+{
+    const auto keep = shared_from_this();
+    const WebRsp api = co_await queryApiServer();
+    if (api.hasError())
+        co_return recordOf<RspGetSSO>(api);
+    co_return co_await m_services->web.getSSOInfo();
+}
+
+QCoro::Task<> LoginAttempt::onLoginSucc(QString password, QString accessToken)
+{
+    Q_UNUSED(password); // never stored
+    const auto keep = shared_from_this();
+    LoginServices& services = *m_services;
+    const TokenClaims claims = LoginModel::parseAccessToken(accessToken);
+    services.web.setAccessToken(accessToken);
+    services.loginStatus.setLogin(LoginModel::makeUrl(m_serverUrl), claims.userId, claims.userName);
+    spawnGuarded(services.loginStatus.onLogin(services.web, services.fileSys));
+    services.config.setUrl(m_serverUrl);
+    services.config.setUsername(m_userName);
+    if (services.declare)
+        services.declare(claims.userId);
+    if (services.onLogin)
+        co_await services.onLogin();
+}
+
+QCoro::Task<> LoginAttempt::recordLogin(WebRsp& rsp, QString password, QString accessToken)
+{
+    std::optional<QString> failure;
+    try {
+        co_await onLoginSucc(std::move(password), std::move(accessToken));
+    } catch (const std::exception& error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (failure) {
+        m_services->log.error(Logs::main, "login token invalid: " + *failure);
+        rsp.errorMessage = "The login token is not valid: " + *failure;
+    }
+}
+
+QCoro::Task<std::optional<LoginRsp>> LoginAttempt::login()
+{
+    const auto keep = shared_from_this();
+    LoginServices& services = *m_services;
+    services.log.info(Logs::main, "begin login");
+    const Opening opening = co_await open();
+    if (opening.declined)
+        co_return std::nullopt;
+    if (opening.stop)
+        co_return recordOf<LoginRsp>(*opening.stop);
+    const RspGetPublicKey key = co_await services.web.getPublicKey();
+    if (cancelled() || key.hasError())
+        co_return recordOf<LoginRsp>(key);
+    QString credential;
+    try {
+        credential = WebClient::rsaEncrypt(m_password, key.modulus, key.exponent);
+    } catch (const std::exception& error) {
+        LoginRsp failed;
+        failed.errorMessage = QString::fromUtf8(error.what());
+        co_return failed;
+    }
+    LoginRsp rsp = co_await services.web.login(m_userName, credential);
+    if (!cancelled() && !rsp.hasError())
+        co_await recordLogin(rsp, credential, rsp.accessToken);
+    co_return rsp;
+}
+
+QCoro::Task<std::optional<WebRsp>> LoginAttempt::ssoLogin(QString accessToken)
+{
+    const auto keep = shared_from_this();
+    LoginServices& services = *m_services;
+    services.log.info(Logs::main, "begin sso login");
+    const Opening opening = co_await open();
+    if (opening.declined)
+        co_return std::nullopt;
+    if (opening.stop)
+        co_return *opening.stop;
+    WebRsp rsp = opening.version;
+    const RspGetPublicKey key = co_await services.web.getPublicKey();
+    if (cancelled() || key.hasError())
+        co_return key;
+    co_await recordLogin(rsp, QString(), accessToken);
+    co_return rsp;
+}
+
+QCoro::Task<std::optional<LoginRsp>> LoginAttempt::autoLogin(LaunchInfo launch)
+{
+    const auto keep = shared_from_this();
+    LoginServices& services = *m_services;
+    services.log.info(Logs::main, "begin auto login");
+    const Opening opening = co_await open();
+    if (opening.declined)
+        co_return std::nullopt;
+    if (opening.stop)
+        co_return recordOf<LoginRsp>(*opening.stop);
+    if (usedTickets().contains(launch.ticket)) {
+        LoginRsp used;
+        used.errorMessage = QStringLiteral("The login ticket has already been used.");
+        co_return used;
+    }
+    const AuthTicketRsp exchange = co_await services.web.authTicket(launch.ticket);
+    if (cancelled() || exchange.hasError() || !exchange.ticketInfo)
+        co_return recordOf<LoginRsp>(exchange);
+    if (!validTicket(*exchange.ticketInfo)) {
+        services.log.error(Logs::main, "invalid auth ticket result");
+        LoginRsp invalid = recordOf<LoginRsp>(exchange);
+        invalid.errorMessage = QStringLiteral("The login ticket is not valid.");
+        co_return invalid;
+    }
+    const RspGetPublicKey key = co_await services.web.getPublicKey();
+    if (cancelled() || key.hasError())
+        co_return recordOf<LoginRsp>(key);
+    QString credential;
+    try {
+        credential = WebClient::rsaEncrypt(launch.ticket, key.modulus, key.exponent);
+    } catch (const std::exception& error) {
+        LoginRsp failed;
+        failed.errorMessage = QString::fromUtf8(error.what());
+        co_return failed;
+    }
+    usedTickets().insert(launch.ticket);
+    LoginRsp rsp = co_await services.web.login(launch.ticket, credential, launch.ticket, QStringLiteral("Code"),
+                                               QStringLiteral("Corvane"));
+    if (!cancelled() && !rsp.hasError())
+        co_await recordLogin(rsp, QString(), rsp.accessToken);
+    co_return rsp;
+}
+
+QCoro::Task<std::optional<QString>> LoginAttempt::waitSsoToken(QString ticket, std::chrono::milliseconds interval,
+                                                               std::chrono::milliseconds limit)
+{
+    const auto keep = shared_from_this();
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!usedTickets().contains(ticket)) {
+        co_await QCoro::sleepFor(interval);
+        if (cancelled() || std::chrono::steady_clock::now() > deadline)
+            co_return std::nullopt;
+        // The next poll starts only once this one is answered.
+        const RspGetSSOToken rsp = co_await m_services->web.getSSOToken(ticket);
+        if (cancelled())
+            co_return std::nullopt;
+        if (!rsp.hasError() && !rsp.accessToken.isEmpty() && !usedTickets().contains(ticket)) {
+            usedTickets().insert(ticket);
+            co_return rsp.accessToken;
+        }
+    }
+    co_return std::nullopt;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <functional>
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+class Config;
+class FileSys;
+class LoginStatus;
+class Loger;
+class WebClient;
+
+// What a login talks to: the application's services unless a test gives its own.
+struct LoginServices {
+    WebClient& web;
+    Config& config;
+    Loger& log;
+    FileSys& fileSys;
+    LoginStatus& loginStatus;
+    // Records the instance's hand-over port for the user; none until the hand-over server is held.
+    std::function<bool(const QString& userId)> declare;
+    // The application's own steps after a login.
+    std::function<QCoro::Task<>()> onLogin;
+
+    static LoginServices fromApp();
+};
