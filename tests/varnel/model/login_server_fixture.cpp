@@ -1,0 +1,91 @@
+#include "tests/varnel/model/login_server_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "tests/support/test_app.h"
+#include "varnel/app.h"
+#include "varnel/util/config.h"
+#include "varnel/util/file_sys.h"
+
+namespace {
+
+void removeTrust()
+{
+    const QString trustFile = app().fileSys().getTrustFile();
+    QFile::remove(trustFile);
+    QFile::remove(QFileInfo(trustFile).absolutePath() + "/trust_certs.json");
+}
+
+} // namespace
+
+void LoginServerFixture::SetUp()
+{
+    ensureTestApp();
+    removeTrust();
+    QFile::remove(app().fileSys().getConfigFile());
+    app().config().reload();
+    web = std::make_unique<WebClient>(app().config(), log.log(), app().fileSys());
+    status = std::make_unique<LoginStatus>(log.log());
+    services = std::make_shared<LoginServices>(LoginServices{
+        *web, app().config(), log.log(), app().fileSys(), *status,
+        [this](const QString& userId) {
+            declared.append(userId);
+            return true;
+        },
+        [this]() -> QCoro::Task<> {
+            ++appLogins;
+            co_return;
+        }});
+}
+
+void LoginServerFixture::TearDown()
+{
+    web.reset();
+    hub.reset();
+    server.reset();
+    site.reset();
+    removeTrust();
+    QFile::remove(app().fileSys().getConfigFile());
+    app().config().reload();
+}
+
+void LoginServerFixture::serve(HubdeckServer::Scheme scheme, const QStringList& compatible)
+{
+    server = std::make_unique<HubdeckServer>(scheme);
+    hub = std::make_unique<HubdeckLogin>(*server);
+    ASSERT_TRUE(server->start());
+    site = std::make_unique<HubdeckServer>();
+    HubdeckLogin::serveCompatibility(*site, compatible);
+    ASSERT_TRUE(site->start());
+    setUserSetting("url", "website.compatibility", site->origin());
+}
+
+LoginModel LoginServerFixture::model(const QString& userName, const QString& password) const
+{
+    LoginModel form;
+    form.setServices(services);
+    form.serverUrl = server->origin();
+    form.userName = userName;
+    form.password = password;
+    return form;
+}
+
+void LoginServerFixture::setUserSetting(const QString& section, const QString& key, const QString& value)
+{
+    const QString file = app().fileSys().getConfigFile();
+    QString text = userSettingsText();
+    text += "\r\n[" + section + "]\r\n" + key + "=" + value + "\r\n";
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(text.toUtf8());
+    out.close();
+    app().config().reload();
+}
+
+QString LoginServerFixture::userSettingsText()
+{
+    QFile in(app().fileSys().getConfigFile());
+    return in.open(QIODevice::ReadOnly) ? QString::fromUtf8(in.readAll()) : QString();
+}

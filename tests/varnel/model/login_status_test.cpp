@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include "tests/support/await_task.h"
+#include "tests/support/captured_log.h"
+#include "tests/support/test_app.h"
+#include "varnel/app.h"
+#include "varnel/model/login_status.h"
+#include "varnel/util/file_sys.h"
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(LoginStatusTest, AvatarFileTakesOnlyAPlainUserIdAsItsName)
+{
+    ensureTestApp();
+    const FileSys& fileSys = app().fileSys();
+    EXPECT_EQ(LoginStatus::avatarFile(fileSys, "u-1001_a.b"), fileSys.getAvatarFile("u-1001_a.b"));
+    for (const char* id : {"../../.bashrc", "a/b", "..", "", "名前"}) {
+        const QString file = LoginStatus::avatarFile(fileSys, id);
+        EXPECT_EQ(QFileInfo(file).absolutePath() + '/', fileSys.userDataDir()) << id;
+        EXPECT_TRUE(QFileInfo(file).fileName().contains(QRegularExpression("^avatar-[0-9a-f]{64}\\.png$"))) << id;
+    }
+}
+
+TEST(LoginStatusTest, SaveAvatarWritesKeepsOrDeletesTheFile)
+{
+    ensureTestApp();
+    CapturedLog log;
+    LoginStatus status(log.log());
+    status.setLogin("https://hub.example", "u-avatar", "alice");
+    const QString file = LoginStatus::avatarFile(app().fileSys(), "u-avatar");
+
+    awaitTask(status.saveAvatar(app().fileSys(), "data:image/png;base64,iVBORw0KGgo="));
+    EXPECT_EQ(readAll(file), QByteArray::fromBase64("iVBORw0KGgo="));
+
+    for (const char* kept : {"data:image/png,plain", "data:image/png;base64,"}) {
+        awaitTask(status.saveAvatar(app().fileSys(), kept));
+        EXPECT_EQ(readAll(file), QByteArray::fromBase64("iVBORw0KGgo=")) << kept;
+    }
+
+    awaitTask(status.saveAvatar(app().fileSys(), QString()));
+    EXPECT_FALSE(QFile::exists(file));
+}
