@@ -91,8 +91,6 @@ std::shared_ptr<LoginAttempt> LoginModel::attempt() const
 
 std::shared_ptr<LoginAttempt> LoginModel::startAttempt()
 {
-    // Only the newest attempt may finish.
-    m_cancel->cancelled = true;
     m_cancel = std::make_shared<LoginCancelState>();
     return attempt();
 }

@@ -31,7 +31,7 @@ struct TokenClaims {
 
 // The inputs of a login and the steps the login page drives. Each attempt (password, single
 // sign-on, launch ticket) works on a copy of the form and its own cancel state, so the model can
-// go away mid-request and a cancelled attempt never resumes; starting one cancels the one before.
+// go away mid-request and a cancelled attempt never resumes.
 class LoginModel {
 public:
     using TrustQuestion = std::function<QCoro::Task<bool>()>;
