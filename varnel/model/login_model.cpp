@@ -10,6 +10,7 @@
 #include "varnel/net/web_client.h"
 #include "varnel/util/aes.h"
 #include "varnel/util/config.h"
+#include "varnel/util/ipc_server.h"
 #include "varnel/util/json_util.h"
 #include "varnel/util/loger.h"
 
@@ -60,9 +61,12 @@ QString formComponent(const QString& value)
 LoginServices LoginServices::fromApp()
 {
     App& application = app();
-    return {application.web(),      application.config(),
-            application.log(),      application.fileSys(),
-            application.loginStatus(), {},
+    return {application.web(),
+            application.config(),
+            application.log(),
+            application.fileSys(),
+            application.loginStatus(),
+            [](const QString& userId) { return app().ipcServer().declare(userId); },
             [] { return app().onLogin(); }};
 }
 

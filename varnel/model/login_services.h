@@ -18,7 +18,7 @@ struct LoginServices {
     Loger& log;
     FileSys& fileSys;
     LoginStatus& loginStatus;
-    // Records the instance's hand-over port for the user; none until the hand-over server is held.
+    // Records the instance's hand-over port for the user (IpcServer::declare).
     std::function<bool(const QString& userId)> declare;
     // The application's own steps after a login.
     std::function<QCoro::Task<>()> onLogin;
