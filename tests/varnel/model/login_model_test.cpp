@@ -8,6 +8,8 @@
 #include "varnel/app.h"
 #include "varnel/util/config.h"
 #include "varnel/util/file_sys.h"
+#include "varnel/util/ipc.h"
+#include "varnel/util/ipc_server.h"
 
 namespace {
 
@@ -465,4 +467,48 @@ TEST_F(LoginModelServerTest, LogoutEndsTheServersSessionAndTheState)
     const LoginRsp again = run(web->logout());
     EXPECT_EQ(again.errorMessage, "Your Corvane connection has been disconnected. Please log in again.");
     EXPECT_EQ(again.statusCode, 401);
+}
+
+TEST_F(LoginModelServerTest, ApplicationServicesRecordTheLogin)
+{
+    serve();
+    LoginModel form;
+    form.serverUrl = server->origin();
+    form.userName = "alice";
+    form.password = "s3cret pass";
+    ASSERT_TRUE(waitUntil([] { return app().ipcServer().getPort() != 0; }));
+
+    const std::optional<LoginRsp> rsp = run(form.login());
+    ASSERT_TRUE(rsp);
+    EXPECT_FALSE(rsp->hasError()) << rsp->errorMessage.value_or("").toStdString();
+    EXPECT_TRUE(app().loginStatus().isLogin());
+    EXPECT_EQ(app().loginStatus().userId(), "u-1001");
+    const std::optional<IpcPeer> peer = Ipc::findServer(app().fileSys().getIpcFile(), "u-1001");
+    ASSERT_TRUE(peer);
+    EXPECT_EQ(peer->port, app().ipcServer().getPort());
+}
+
+TEST_F(LoginModelServerTest, AddressWithoutOriginServesEveryServer)
+{
+    serve();
+    // Set by hand (or in the fixed file): no script is asked, whichever server is typed.
+    setUserSetting("login", "apiServer.addr", "/api/");
+    LoginModel form = model();
+    ASSERT_FALSE(run(form.login())->hasError());
+    EXPECT_TRUE(server->requestsTo("/js/configSettings.js").isEmpty());
+    EXPECT_TRUE(log.contains("use config api address"));
+    EXPECT_TRUE(app().config().getApiServerOrigin().isEmpty());
+}
+
+TEST_F(LoginModelServerTest, FormFromTheSettingsLeavesThePasswordOut)
+{
+    setUserSetting("login", "addr", "hub.example");
+    setUserSetting("login", "user.name", "alice");
+    setUserSetting("login", "password", "from-file");
+    LoginModel form;
+    form.fromConfig(app().config(), log.log());
+    EXPECT_EQ(form.serverUrl, "hub.example");
+    EXPECT_EQ(form.userName, "alice");
+    EXPECT_TRUE(form.password.isEmpty());
+    EXPECT_TRUE(log.contains("login config hub.example alice"));
 }

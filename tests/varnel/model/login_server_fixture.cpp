@@ -76,7 +76,12 @@ void LoginServerFixture::setUserSetting(const QString& section, const QString& k
 {
     const QString file = app().fileSys().getConfigFile();
     QString text = userSettingsText();
-    text += "\r\n[" + section + "]\r\n" + key + "=" + value + "\r\n";
+    const QString header = "[" + section + "]\r\n";
+    const qsizetype at = text.indexOf(header);
+    if (at < 0)
+        text += "\r\n" + header + key + "=" + value + "\r\n";
+    else
+        text.insert(at + header.size(), key + "=" + value + "\r\n");
     QFile out(file);
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     out.write(text.toUtf8());
