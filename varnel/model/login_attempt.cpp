@@ -198,16 +198,16 @@ QCoro::Task<> LoginAttempt::onLoginSucc(QString password, QString accessToken)
 
 QCoro::Task<> LoginAttempt::recordLogin(WebRsp& rsp, QString password, QString accessToken)
 {
-    std::optional<QString> failure;
+    // Claims that cannot be read fail the login before anything has changed; what the
+    // application's own steps throw afterwards passes on.
     try {
-        co_await onLoginSucc(std::move(password), std::move(accessToken));
+        LoginModel::parseAccessToken(accessToken);
     } catch (const std::exception& error) {
-        failure = QString::fromUtf8(error.what());
+        m_services->log.error(Logs::main, "login token invalid: " + QString::fromUtf8(error.what()));
+        rsp.errorMessage = "The login token is not valid: " + QString::fromUtf8(error.what());
+        co_return;
     }
-    if (failure) {
-        m_services->log.error(Logs::main, "login token invalid: " + *failure);
-        rsp.errorMessage = "The login token is not valid: " + *failure;
-    }
+    co_await onLoginSucc(std::move(password), std::move(accessToken));
 }
 
 QCoro::Task<std::optional<LoginRsp>> LoginAttempt::login()

@@ -43,7 +43,8 @@ private:
         RspCheckVersion version;
     };
     QCoro::Task<Opening> open();
-    // onLoginSucc for a login step: a token whose claims cannot be read fails the login.
+    // onLoginSucc for a login step: a token whose claims cannot be read fails the login with an
+    // error text instead of an exception.
     QCoro::Task<> recordLogin(WebRsp& rsp, QString password, QString accessToken);
 
     QString m_serverUrl;

@@ -512,3 +512,25 @@ TEST_F(LoginModelServerTest, FormFromTheSettingsLeavesThePasswordOut)
     EXPECT_TRUE(form.password.isEmpty());
     EXPECT_TRUE(log.contains("login config hub.example alice"));
 }
+
+TEST_F(LoginModelServerTest, UnreadableTokenClaimsFailTheLogin)
+{
+    serve();
+    server->route("POST", "/api/auth/login",
+                  [](const HubdeckRequest&) { return HubdeckReply::ok({{"accessToken", "a.!!!.c"}}); });
+    LoginModel form = model();
+    const std::optional<LoginRsp> rsp = run(form.login());
+    ASSERT_TRUE(rsp);
+    EXPECT_TRUE(rsp->hasError());
+    EXPECT_TRUE(rsp->errorMessage->startsWith("The login token is not valid"));
+    EXPECT_FALSE(status->isLogin());
+    EXPECT_TRUE(declared.isEmpty());
+    EXPECT_TRUE(app().config().getUrl().isEmpty());
+
+    // A token of two parts carries no claims and still logs in.
+    server->route("POST", "/api/auth/login",
+                  [](const HubdeckRequest&) { return HubdeckReply::ok({{"accessToken", "a.b"}}); });
+    ASSERT_FALSE(run(form.login())->hasError());
+    EXPECT_TRUE(status->isLogin());
+    EXPECT_TRUE(status->userId().isEmpty());
+}
