@@ -27,6 +27,17 @@ QSet<QString>& usedTickets()
     return tickets;
 }
 
+// The text enciphered with the server's key; on failure its text goes into failed.
+std::optional<QString> encipher(const QString& text, const RspGetPublicKey& key, WebRsp& failed)
+{
+    try {
+        return WebClient::rsaEncrypt(text, key.modulus, key.exponent);
+    } catch (const std::exception& error) {
+        failed.errorMessage = QString::fromUtf8(error.what());
+        return std::nullopt;
+    }
+}
+
 bool validTicket(const TicketInfo& info)
 {
     return info.sourceClientAppId == QLatin1String("Ombrel") && info.targetClientAppId == QLatin1String("Varnel")
@@ -223,17 +234,13 @@ QCoro::Task<std::optional<LoginRsp>> LoginAttempt::login()
     const RspGetPublicKey key = co_await services.web.getPublicKey();
     if (cancelled() || key.hasError())
         co_return recordOf<LoginRsp>(key);
-    QString credential;
-    try {
-        credential = WebClient::rsaEncrypt(m_password, key.modulus, key.exponent);
-    } catch (const std::exception& error) {
-        LoginRsp failed;
-        failed.errorMessage = QString::fromUtf8(error.what());
+    LoginRsp failed;
+    const std::optional<QString> credential = encipher(m_password, key, failed);
+    if (!credential)
         co_return failed;
-    }
-    LoginRsp rsp = co_await services.web.login(m_userName, credential);
+    LoginRsp rsp = co_await services.web.login(m_userName, *credential);
     if (!cancelled() && !rsp.hasError())
-        co_await recordLogin(rsp, credential, rsp.accessToken);
+        co_await recordLogin(rsp, *credential, rsp.accessToken);
     co_return rsp;
 }
 
@@ -282,16 +289,12 @@ QCoro::Task<std::optional<LoginRsp>> LoginAttempt::autoLogin(LaunchInfo launch)
     const RspGetPublicKey key = co_await services.web.getPublicKey();
     if (cancelled() || key.hasError())
         co_return recordOf<LoginRsp>(key);
-    QString credential;
-    try {
-        credential = WebClient::rsaEncrypt(launch.ticket, key.modulus, key.exponent);
-    } catch (const std::exception& error) {
-        LoginRsp failed;
-        failed.errorMessage = QString::fromUtf8(error.what());
+    LoginRsp failed;
+    const std::optional<QString> credential = encipher(launch.ticket, key, failed);
+    if (!credential)
         co_return failed;
-    }
     usedTickets().insert(launch.ticket);
-    LoginRsp rsp = co_await services.web.login(launch.ticket, credential, launch.ticket, QStringLiteral("Code"),
+    LoginRsp rsp = co_await services.web.login(launch.ticket, *credential, launch.ticket, QStringLiteral("Code"),
                                                QStringLiteral("Corvane"));
     if (!cancelled() && !rsp.hasError())
         co_await recordLogin(rsp, QString(), rsp.accessToken);

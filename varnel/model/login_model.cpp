@@ -8,6 +8,7 @@
 #include "varnel/model/login_attempt.h"
 #include "varnel/model/login_status.h"
 #include "varnel/net/web_client.h"
+#include "varnel/net/web_path.h"
 #include "varnel/util/aes.h"
 #include "varnel/util/config.h"
 #include "varnel/util/ipc_server.h"
@@ -51,10 +52,6 @@ QString normalForm(QUrl url)
     return url.toString(QUrl::FullyEncoded);
 }
 
-QString formComponent(const QString& value)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(value)).replace(QLatin1String("%20"), QLatin1String("+"));
-}
 
 } // namespace
 
@@ -145,9 +142,9 @@ QUrl LoginModel::makeSsoUrl(const QString& apiServerUrl, const QString& alias, c
     QString path = api.path(QUrl::FullyEncoded);
     if (!path.endsWith('/'))
         path += '/';
-    const QString text = fromHost + path + "SSO/SAML2/AuthorizeService?alias=" + formComponent(alias)
-        + "&clientAppId=Varnel&fromHost=" + formComponent(fromHost) + "&ticket=" + formComponent(ticket)
-        + "&processUrl=" + formComponent(fromHost + "/external-auth.html");
+    const QString text = fromHost + path + "SSO/SAML2/AuthorizeService?alias=" + WebPath::form(alias)
+        + "&clientAppId=Varnel&fromHost=" + WebPath::form(fromHost) + "&ticket=" + WebPath::form(ticket)
+        + "&processUrl=" + WebPath::form(fromHost + "/external-auth.html");
     return QUrl::fromEncoded(text.toLatin1(), QUrl::StrictMode);
 }
 

@@ -16,11 +16,6 @@ QString textAt(const json& object, const char* key)
     return QString::fromStdString(object.at(key).get<std::string>());
 }
 
-// A form component: percent-encoded, a blank as "+".
-QString formComponent(const QString& value)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(value)).replace(QLatin1String("%20"), QLatin1String("+"));
-}
 
 const json* replyData(const TransportFailure& failure)
 {
@@ -264,11 +259,10 @@ QCoro::Task<StringWebRsp> WebClient::applyTicket()
 
 QUrl WebClient::makeAuthorizeUrl(const QString& clientServerUrl, const QString& ticket, const QString& redirect)
 {
-    const QUrl origin(clientServerUrl);
-    QString text = origin.scheme() + "://" + origin.host(QUrl::FullyEncoded);
-    if (origin.port() >= 0)
-        text += ':' + QString::number(origin.port());
-    text += "/authorize.html?ticket=" + formComponent(ticket) + "&force_open=0&redirect_url=" + formComponent(redirect);
+    const QUrl origin = QUrl(clientServerUrl).adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery
+                                                       | QUrl::RemoveFragment);
+    QString text = origin.toString(QUrl::FullyEncoded);
+    text += "/authorize.html?ticket=" + WebPath::form(ticket) + "&force_open=0&redirect_url=" + WebPath::form(redirect);
     return QUrl::fromEncoded(text.toLatin1(), QUrl::StrictMode);
 }
 

@@ -15,3 +15,8 @@ QString WebPath::query(const QString& value)
 {
     return QString::fromLatin1(QUrl::toPercentEncoding(value));
 }
+
+QString WebPath::form(const QString& value)
+{
+    return query(value).replace(QLatin1String("%20"), QLatin1String("+"));
+}

@@ -10,4 +10,6 @@ public:
     // (std::invalid_argument): URLs read an encoded dot as a dot, so no encoding keeps them a name.
     static QString segment(const QString& value);
     static QString query(const QString& value);
+    // A form component of a browser URL: percent-encoded, a blank as "+".
+    static QString form(const QString& value);
 };
