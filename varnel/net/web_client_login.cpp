@@ -1,5 +1,8 @@
 #include "varnel/net/web_client.h"
 
+#include <algorithm>
+#include <climits>
+
 #include <QDesktopServices>
 
 #include "varnel/net/web_log_mask.h"
@@ -16,7 +19,7 @@ QString textAt(const json& object, const char* key)
     return QString::fromStdString(object.at(key).get<std::string>());
 }
 
-
+// The data object of a failed reply, when it has one.
 const json* replyData(const TransportFailure& failure)
 {
     if (!failure.reply() || !failure.reply()->isJsonObject())
@@ -100,17 +103,17 @@ QCoro::Task<AuthTicketRsp> WebClient::authTicket(QString ticket)
     AuthTicketRsp rsp;
     m_log.info(Logs::web, "auth ticket");
     co_await guard(rsp, [this, &rsp, &ticket]() -> QCoro::Task<> {
-            const HttpReply reply = co_await get("auth/exchange/ticket/" + WebPath::segment(ticket));
-            m_log.info(Logs::web, "auth ticket response: " + overview(reply));
-            if (handleResponseError(reply, rsp))
-                co_return;
-            const json& data = reply.json->at("data");
-            TicketInfo& info = rsp.ticketInfo.emplace();
-            info.userId = textAt(data, "userId");
-            info.userName = textAt(data, "userName");
-            info.sourceClientAppId = textAt(data, "sourceClientAppId");
-            info.targetClientAppId = textAt(data, "targetClientAppId");
-        });
+        const HttpReply reply = co_await get("auth/exchange/ticket/" + WebPath::segment(ticket));
+        m_log.info(Logs::web, "auth ticket response: " + overview(reply));
+        if (handleResponseError(reply, rsp))
+            co_return;
+        const json& data = reply.json->at("data");
+        TicketInfo& info = rsp.ticketInfo.emplace();
+        info.userId = textAt(data, "userId");
+        info.userName = textAt(data, "userName");
+        info.sourceClientAppId = textAt(data, "sourceClientAppId");
+        info.targetClientAppId = textAt(data, "targetClientAppId");
+    });
     logFailure(rsp, QStringLiteral("auth ticket response: "));
     co_return rsp;
 }
@@ -132,19 +135,17 @@ QCoro::Task<LoginTypeRsp> WebClient::getLoginType()
 {
     LoginTypeRsp rsp;
     m_log.info(Logs::web, "request login type");
-    co_await guard(
-        rsp,
-        [this, &rsp]() -> QCoro::Task<> {
-            addHeader();
-            const HttpReply reply = co_await get("AdvancedSettings/basic-setting");
-            m_log.info(Logs::web, "login type response: " + overview(reply));
-            if (handleResponseError(reply, rsp))
-                co_return;
-            const json& type = reply.json->at("data").at("loginInterfaceSetting").at("loginType");
-            if (!type.is_number_integer())
-                throw JsonError("loginType is not an integer");
-            rsp.ssoOnly = type.get<qint64>() == 2;
-        });
+    co_await guard(rsp, [this, &rsp]() -> QCoro::Task<> {
+        addHeader();
+        const HttpReply reply = co_await get("AdvancedSettings/basic-setting");
+        m_log.info(Logs::web, "login type response: " + overview(reply));
+        if (handleResponseError(reply, rsp))
+            co_return;
+        const json& type = reply.json->at("data").at("loginInterfaceSetting").at("loginType");
+        if (!type.is_number_integer())
+            throw JsonError("loginType is not an integer");
+        rsp.ssoOnly = type.get<qint64>() == 2;
+    });
     logFailure(rsp, QStringLiteral("login type response: "));
     co_return rsp;
 }
@@ -153,31 +154,29 @@ QCoro::Task<RspGetSSO> WebClient::getSSOInfo()
 {
     RspGetSSO rsp;
     m_log.info(Logs::web, "request sso");
-    co_await guard(
-        rsp,
-        [this, &rsp]() -> QCoro::Task<> {
-            addHeader();
-            const HttpReply reply = co_await get("ExternalAuthtication/AuthenticationServers/true");
-            m_log.info(Logs::web, "sso response: " + overview(reply));
-            if (handleResponseError(reply, rsp))
-                co_return;
-            const json& data = reply.json->at("data");
-            if (!data.is_array())
-                throw JsonError("sso data is not a list");
-            for (const json& entry : data) {
-                const json& type = entry.at("type");
-                if (!type.is_number_integer())
-                    throw JsonError("sso type is not an integer");
-                if (type.get<qint64>() != 4)
-                    continue;
-                textAt(entry, "id");
-                SSOInfo info;
-                info.alias = textAt(entry, "alias");
-                const json& logo = entry.at("logo");
-                info.logo = logo.is_null() ? QString() : QString::fromStdString(logo.get<std::string>());
-                rsp.servers.append(info);
-            }
-        });
+    co_await guard(rsp, [this, &rsp]() -> QCoro::Task<> {
+        addHeader();
+        const HttpReply reply = co_await get("ExternalAuthtication/AuthenticationServers/true");
+        m_log.info(Logs::web, "sso response: " + overview(reply));
+        if (handleResponseError(reply, rsp))
+            co_return;
+        const json& data = reply.json->at("data");
+        if (!data.is_array())
+            throw JsonError("sso data is not a list");
+        for (const json& entry : data) {
+            const json& type = entry.at("type");
+            if (!type.is_number_integer())
+                throw JsonError("sso type is not an integer");
+            if (type.get<qint64>() != 4)
+                continue;
+            textAt(entry, "id");
+            SSOInfo info;
+            info.alias = textAt(entry, "alias");
+            const json& logo = entry.at("logo");
+            info.logo = logo.is_null() ? QString() : QString::fromStdString(logo.get<std::string>());
+            rsp.servers.append(info);
+        }
+    });
     logFailure(rsp, QStringLiteral("sso response: "));
     co_return rsp;
 }
@@ -186,16 +185,14 @@ QCoro::Task<RspGetSSOToken> WebClient::getSSOToken(QString ticket)
 {
     RspGetSSOToken rsp;
     m_log.info(Logs::web, "request sso token");
-    co_await guard(
-        rsp,
-        [this, &rsp, &ticket]() -> QCoro::Task<> {
-            addHeader();
-            const HttpReply reply = co_await get("auth/external/ticket-state/" + WebPath::segment(ticket));
-            m_log.info(Logs::web, "sso token response: " + overview(reply));
-            if (handleResponseError(reply, rsp))
-                co_return;
-            rsp.accessToken = textAt(reply.json->at("data"), "accessToken");
-        });
+    co_await guard(rsp, [this, &rsp, &ticket]() -> QCoro::Task<> {
+        addHeader();
+        const HttpReply reply = co_await get("auth/external/ticket-state/" + WebPath::segment(ticket));
+        m_log.info(Logs::web, "sso token response: " + overview(reply));
+        if (handleResponseError(reply, rsp))
+            co_return;
+        rsp.accessToken = textAt(reply.json->at("data"), "accessToken");
+    });
     logFailure(rsp, QStringLiteral("sso token response: "));
     co_return rsp;
 }
@@ -249,8 +246,8 @@ QCoro::Task<StringWebRsp> WebClient::applyTicket()
         addHeader();
         const HttpReply reply = co_await post("auth/exchange/ticket/apply", body);
         if (reply.isJsonObject()) {
-            if (const auto data = reply.json->find("data"); data != reply.json->end())
-                rsp.data = QString::fromStdString(data->get<std::string>());
+        if (const auto data = reply.json->find("data"); data != reply.json->end())
+            rsp.data = QString::fromStdString(data->get<std::string>());
         }
         handleResponseError(reply, rsp);
     });
