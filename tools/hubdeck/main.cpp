@@ -4,11 +4,12 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include "tests/support/hubdeck_login.h"
 #include "tests/support/hubdeck_server.h"
 #include "varnel/app.h"
 
-// Runs the Hubdeck test server on 127.0.0.1 with its default routes until it is stopped (or for
-// --seconds), printing its port and every request it answers.
+// Runs the Hubdeck test server on 127.0.0.1 with its default and login routes until it is stopped
+// (or for --seconds), printing its port and every request it answers.
 int main(int argc, char** argv)
 {
     // The passwords it returns go through the package's crypto library.
@@ -25,11 +26,13 @@ int main(int argc, char** argv)
     parser.process(application);
 
     HubdeckServer server(parser.isSet("tls") ? HubdeckServer::Scheme::https : HubdeckServer::Scheme::http);
+    const HubdeckLogin login(server);
     if (!server.start(static_cast<quint16>(parser.value("port").toUInt()))) {
         std::fprintf(stderr, "cannot listen on 127.0.0.1:%s\n", qPrintable(parser.value("port")));
         return 1;
     }
-    std::printf("PORT=%d\nURL=%s\n", server.port(), qPrintable(server.baseUrl()));
+    std::printf("PORT=%d\nURL=%s\nLOGIN=%s\n", server.port(), qPrintable(server.baseUrl()),
+                qPrintable(login.users.firstKey()));
     std::fflush(stdout);
 
     QTimer echo;
