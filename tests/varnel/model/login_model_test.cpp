@@ -534,3 +534,25 @@ TEST_F(LoginModelServerTest, UnreadableTokenClaimsFailTheLogin)
     EXPECT_TRUE(status->isLogin());
     EXPECT_TRUE(status->userId().isEmpty());
 }
+
+TEST_F(LoginModelServerTest, CancelDuringDiscoveryStoresNothing)
+{
+    serve();
+    LoginModel form = model();
+    server->route("GET", "/js/configSettings.js", [&form](const HubdeckRequest&) {
+        form.cancel();
+        return HubdeckReply::text(200, "API_ROOT: '/api/'", "application/javascript");
+    });
+    const std::optional<LoginRsp> rsp = run(form.login());
+    ASSERT_TRUE(rsp);
+    EXPECT_FALSE(rsp->hasError());
+    EXPECT_TRUE(app().config().getApiServer().isEmpty());
+    EXPECT_EQ(web->apiServerUrl(), QString());
+    EXPECT_EQ(web->http().options().baseUrl, server->origin());
+    EXPECT_EQ(server->requests().size(), 1);
+    EXPECT_TRUE(form.checkUsername()); // the form's own checks do not trim
+    form.userName = "  ";
+    EXPECT_TRUE(form.checkUsername());
+    form.password.clear();
+    EXPECT_FALSE(form.checkPassword());
+}
