@@ -11,6 +11,8 @@
 
 #include "pentrel/buffer/buffer.h"
 #include "pentrel/buffer/cell_attr_template.h"
+#include "pentrel/input/default_keytab.h"
+#include "pentrel/input/terminal_key.h"
 #include "pentrel/mouse/mouse_mode.h"
 #include "pentrel/mouse/selection.h"
 #include "pentrel/terminal/escape_parser.h"
@@ -55,6 +57,9 @@ public:
     // Removes every line of both buffers and forgets any unfinished sequence.
     void release();
     void paste(const QString& text);
+    // Sends what the key table gives for the key and modifiers; true when something was sent.
+    bool keyInput(TerminalKey key, bool alt, bool control, bool shift);
+    const Keytab& keytab() const { return m_keytab; }
 
     std::optional<int> maxLines() const;
     int viewWidth() const { return m_viewWidth; }
@@ -131,6 +136,7 @@ private:
     TerminalTextHandler m_onTitleChange;
     TerminalTextHandler m_onIconChange;
     TerminalTheme m_theme;
+    const Keytab& m_keytab = defaultKeytab();
     std::optional<int> m_maxLines;
     std::optional<int> m_columns;
 
