@@ -1,0 +1,49 @@
+#include "pentrel/frontend/terminal_style.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QFontDatabase>
+#include <QFontInfo>
+
+const QStringList& fontFallbackList()
+{
+    static const QStringList families = {
+        "Monaco",          "Droid Sans Mono",     "Noto Sans Mono",        "Roboto Mono",
+        "Consolas",        "Noto Sans Mono CJK SC", "Noto Sans Mono CJK TC", "Noto Sans Mono CJK KR",
+        "Noto Sans Mono CJK JP", "Noto Sans Mono CJK HK", "Noto Color Emoji", "Noto Sans Symbols",
+        "Roboto",          "Ubuntu",              "Cantarell",             "DejaVu Sans",
+        "Liberation Sans", "Arial",               "Droid Sans Fallback",   "Cascadia Mono",
+        "Arial Unicode MS", "sans-serif",         "monospace",
+    };
+    return families;
+}
+
+QFont terminalFont(const QString& family, int weight, double size)
+{
+    // An empty family would fall to the first name of the list, which fontconfig maps to a
+    // proportional font here; the system's fixed font is the monospace the user expects.
+    const QString chosen = family.isEmpty() ? QFontDatabase::systemFont(QFontDatabase::FixedFont).family() : family;
+    QFont font;
+    font.setFamilies(QStringList{chosen} + fontFallbackList());
+    font.setWeight(static_cast<QFont::Weight>(std::clamp(weight, 100, 900)));
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(size > 0 ? size : defaultFontSize))));
+    font.setKerning(false);
+    font.setStyleHint(QFont::TypeWriter);
+    return font;
+}
+
+int nextHeavierWeight(int weight)
+{
+    return std::min(900, (std::clamp(weight, 100, 900) / 100 + 1) * 100);
+}
+
+int boldWeight(const QString& family, int weight, double size)
+{
+    const int next = nextHeavierWeight(weight);
+    const QFontInfo normal(terminalFont(family, weight, size));
+    const QFontInfo heavier(terminalFont(family, next, size));
+    if (heavier.weight() != normal.weight() || heavier.styleName() != normal.styleName())
+        return next;
+    return std::max(next, 700);
+}
