@@ -43,7 +43,8 @@ int boldWeight(const QString& family, int weight, double size)
     const int next = nextHeavierWeight(weight);
     const QFontInfo normal(terminalFont(family, weight, size));
     const QFontInfo heavier(terminalFont(family, next, size));
-    if (heavier.weight() != normal.weight() || heavier.styleName() != normal.styleName())
+    // QFontInfo reports the weight asked for; the face's style name tells which face was found.
+    if (heavier.styleName() != normal.styleName() || (normal.styleName().isEmpty() && heavier.weight() != normal.weight()))
         return next;
     return std::max(next, 700);
 }
