@@ -76,7 +76,8 @@ void TerminalPainter::paintBackground(PaintOps& ops) const
 void TerminalPainter::paintCursor(PaintOps& ops) const
 {
     const Buffer& buffer = m_terminal.buffer();
-    const int row = buffer.convertRawLineToViewLine(buffer.currentLineIndex());
+    // The cursor's line may not exist yet; its row is where the cursor is.
+    const int row = buffer.convertRawLineToViewLine(buffer.convertViewLineToRawLine(buffer.cursorY()));
     if (row < 0 || row >= m_terminal.viewHeight())
         return;
     const CellSize& size = m_settings.cellSize;
