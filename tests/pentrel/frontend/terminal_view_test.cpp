@@ -151,7 +151,8 @@ TEST_F(TerminalViewTest, DeviceKeysWinOverWindowActionsAndCtrlShiftKeysDoNot)
 
     QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
     QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(sent, (QStringList{"\x03", "\x16"}));
+    QTest::keyClick(view, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(sent, (QStringList{"\x03", "\x16", "\x06"}));
     EXPECT_EQ(windowCtrlC, 0);
 
     sent.clear();
