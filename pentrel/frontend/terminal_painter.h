@@ -3,7 +3,6 @@
 #include "pentrel/frontend/cell_size.h"
 #include "pentrel/frontend/paint_op.h"
 
-class BufferLine;
 class Cell;
 class QPainter;
 class Terminal;

@@ -36,7 +36,6 @@ public:
         return m_entries.front().second;
     }
 
-    bool contains(const Key& key) const { return m_index.contains(key); }
     std::size_t size() const { return m_entries.size(); }
     void clear()
     {
