@@ -17,6 +17,7 @@
 #include "pentrel/frontend/terminal_scroll_controller.h"
 #include "pentrel/frontend/terminal_view.h"
 #include "pentrel/frontend/terminal_view_controller.h"
+#include "pentrel/frontend/text_layout_cache_v2.h"
 #include "pentrel/terminal/terminal.h"
 #include "tests/support/test_app.h"
 #include "varnel/util/window_shortcut.h"
@@ -250,9 +251,11 @@ TEST_F(TerminalViewTest, ReportsTheSizeThatFitsAndResizesTheTerminalAfterTheLayo
     grab();
     EXPECT_DOUBLE_EQ(view->gutterWidth(), 13 + 3 * cell.cellWidth);
 
-    // A larger font is measured again.
+    // A larger font is measured again, and the layouts of the old one are dropped.
+    EXPECT_GT(textLayoutCacheV2().length(), 0u);
     controller.setFontSize(28);
     controller.notifyListeners();
+    EXPECT_EQ(textLayoutCacheV2().length(), 0u);
     EXPECT_GT(view->cellSize().cellWidth, cell.cellWidth * 1.5);
 }
 
