@@ -91,7 +91,8 @@ TEST_F(AppStartTest, LaunchUrlIsMaskedInTheStartRecord)
 TEST_F(AppStartTest, StartOpensSessionDbAndPreparesCmdhisDb)
 {
     start({});
-    ASSERT_TRUE(waitForLog("delete local cmd db file"));
+    // Other tests may run the program at the same time, so the stale file may or may not be deleted.
+    ASSERT_TRUE(waitForLog("init local cmd db"));
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(dataDir() + "cmdhis.db"); }, 30000));
     const QStringList texts = mainLogTexts();
     EXPECT_LT(texts.indexOf("init log"), texts.indexOf("init local cmd db"));
