@@ -189,6 +189,7 @@ QCoro::Task<bool> PuttyClient::connectStep()
         if (m_process && m_process->state() != QProcess::NotRunning)
             m_process->kill();
         m_process = process;
+        m_processId = process->processId();
     } catch (const std::exception& e) {
         failure = "plink start failed, " + QString::fromStdString(e.what());
     }
@@ -199,7 +200,7 @@ QCoro::Task<bool> PuttyClient::connectStep()
         co_return false;
     }
 
-    logDebug("plink started:pid: " + QString::number(m_process->processId()));
+    logDebug("plink started:pid: " + QString::number(m_processId));
     wireProcess(m_process);
     startConnectTimer();
     co_return true;
@@ -352,7 +353,7 @@ void PuttyClient::onProcessExit(QProcess* process, int exitCode)
         process->deleteLater();
         return;
     }
-    logDebug("plink exited:pid: " + QString::number(process->processId()) + ",exitCode:" + QString::number(exitCode));
+    logDebug("plink exited:pid: " + QString::number(m_processId) + ",exitCode:" + QString::number(exitCode));
     clearKeyFile();
     logDebug("on plink process exited,");
     if (m_exitWaiterPending)

@@ -122,6 +122,7 @@ private:
     bool m_waitPassword = false;
 
     QProcess* m_process = nullptr;
+    qint64 m_processId = 0;
     QStringDecoder m_stdoutDecoder;
     QStringDecoder m_stderrDecoder;
     StreamProcessor m_stderrProcessor;
