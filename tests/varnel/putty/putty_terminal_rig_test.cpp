@@ -1,0 +1,177 @@
+#include "varnel/putty/putty_terminal.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoro/QCoroTask>
+#include <QDir>
+#include <QTcpServer>
+
+#include "pentrel/terminal/terminal.h"
+#include "tests/support/device_rig.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_app.h"
+#include "tests/varnel/putty/fake_bin.h"
+#include "tests/varnel/putty/session_fixture.h"
+#include "varnel/app.h"
+#include "varnel/model/connection_data.h"
+#include "varnel/putty/crlf_fixup_addon.h"
+#include "varnel/putty/putty_debug_addon.h"
+#include "varnel/putty/relogin_addon.h"
+#include "varnel/util/file_sys.h"
+
+namespace {
+
+constexpr int loginMs = 15000;
+
+// A session over our plink and the loopback device rig, sized as its view would size it. HOME is a
+// fresh folder, so plink has no cached host key and asks about it.
+class PuttyTerminalRigTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ensureTestApp();
+        rig = DeviceRig::get();
+        ASSERT_NE(rig, nullptr) << DeviceRig::error().toStdString();
+        oldHome = qgetenv("HOME");
+        QDir(home.path()).mkpath(".putty");
+        qputenv("HOME", home.path().toLocal8Bit());
+    }
+
+    void TearDown() override
+    {
+        const qint64 pid = session ? session->puttyClient().processId() : 0;
+        if (session && session->isConnected())
+            QCoro::waitFor(session->disconnect());
+        session.reset();
+        EXPECT_TRUE(waitUntil([&] { return !processAlive(pid); }, 5000)) << "plink left running";
+        qputenv("HOME", oldHome);
+    }
+
+    void open(std::shared_ptr<ConnectionData> data)
+    {
+        session = std::make_unique<PuttyTerminal>(std::move(data), false, 20);
+        session->use(std::make_unique<PuttyDebugAddon>());
+        session->use(std::make_unique<ReloginAddon>());
+        session->use(std::make_unique<CrlfFixupAddon>());
+        session->onResize(100, 30);
+    }
+
+    std::shared_ptr<ConnectionData> ssh(const QString& password) const
+    {
+        return deviceConnection("127.0.0.1", rig->sshPort(), 1, rig->user(), password);
+    }
+
+    QString text() { return terminalText(session->terminal()); }
+    bool shows(const QString& what, int ms = loginMs)
+    {
+        return waitUntil([&] { return text().contains(what); }, ms);
+    }
+    void type(const QString& input) { session->onInputData(input); }
+
+    // The host-key question is the user's: the test answers it like a user would.
+    void acceptHostKey()
+    {
+        ASSERT_TRUE(shows("Store key in cache?")) << text().toStdString();
+        EXPECT_TRUE(text().contains("ssh-ed25519 255 SHA256:"));
+        type("y\r");
+    }
+
+    const DeviceRig* rig = nullptr;
+    TempDir home;
+    QByteArray oldHome;
+    std::unique_ptr<PuttyTerminal> session;
+};
+
+TEST_F(PuttyTerminalRigTest, SshSessionLogsInResizesAndReconnectsOnEnter)
+{
+    open(ssh(rig->password()));
+    acceptHostKey();
+    ASSERT_TRUE(shows("'s password:")) << text().toStdString();
+    // Nothing was answered by itself: the password prompt waits for the user.
+    EXPECT_FALSE(waitUntil([&] { return text().contains("R1>"); }, 1000));
+    const qint64 pid = session->puttyClient().processId();
+    type(rig->password() + "\r");
+    ASSERT_TRUE(shows("R1>")) << text().toStdString();
+    EXPECT_FALSE(text().contains(rig->password()));
+
+    // The device sees the first size, then the new one.
+    type("size\r");
+    ASSERT_TRUE(shows("100 30")) << text().toStdString();
+    session->onResize(120, 40);
+    type("size\r");
+    ASSERT_TRUE(shows("120 40")) << text().toStdString();
+    EXPECT_EQ(session->puttyClient().processId(), pid);
+    EXPECT_EQ(text().count("Connecting to 127.0.0.1..."), 1);
+
+    // The device ends the session; Enter starts a new one.
+    type("exit\r");
+    ASSERT_TRUE(waitUntil([&] { return session->puttyClient().status() == PuttyClientStatus::emExited; }, loginMs));
+    EXPECT_FALSE(processAlive(pid));
+    type("\r");
+    ASSERT_TRUE(shows("Reconnecting to 127.0.0.1...")) << text().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return text().count("'s password:") == 2; }, loginMs)) << text().toStdString();
+    type(rig->password() + "\r");
+    ASSERT_TRUE(waitUntil([&] { return text().count("R1>") >= 3; }, loginMs)) << text().toStdString();
+}
+
+TEST_F(PuttyTerminalRigTest, KeyConvertedByPuttygenLogsIn)
+{
+    auto data = ssh({});
+    auto key = std::make_shared<NsSshPrivateKey>();
+    key->ID = "key-1";
+    key->keyContent = QString::fromUtf8(TempDir::read(rig->keyFile()));
+    data->privateKey(key);
+    open(data);
+    acceptHostKey();
+    ASSERT_TRUE(shows("R1>")) << text().toStdString();
+    EXPECT_FALSE(text().contains("password:"));
+    // While plink runs only its converted key file is in the temporary folder; none after it ends.
+    const QStringList files = QDir(app().fileSys().getTempDir()).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(TempDir::read(app().fileSys().getTempDir() + files[0]).startsWith("PuTTY-User-Key-File-3:"));
+    type("exit\r");
+    ASSERT_TRUE(waitUntil([&] { return session->puttyClient().status() == PuttyClientStatus::emExited; }, loginMs));
+    EXPECT_TRUE(QDir(app().fileSys().getTempDir()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(PuttyTerminalRigTest, KeyWithPassPhraseAsksForItAgainAtLogin)
+{
+    auto data = ssh({});
+    auto key = std::make_shared<NsSshPrivateKey>();
+    key->ID = "key-2";
+    key->keyContent = QString::fromUtf8(TempDir::read(rig->passphraseKeyFile()));
+    key->passwordPhrase = rig->keyPassphrase();
+    data->privateKey(key);
+    open(data);
+    acceptHostKey();
+    // The converted key keeps its pass phrase; plink asks for it, and the user answers.
+    ASSERT_TRUE(shows("Passphrase for key")) << text().toStdString();
+    EXPECT_TRUE(session->puttyClient().waitingPassword());
+    type(rig->keyPassphrase() + "\r");
+    ASSERT_TRUE(shows("R1>")) << text().toStdString();
+    EXPECT_FALSE(text().contains(rig->keyPassphrase()));
+}
+
+TEST_F(PuttyTerminalRigTest, TelnetReachesTheDevicesLoginPrompt)
+{
+    open(deviceConnection("127.0.0.1", rig->telnetPort(), 0, rig->user(), rig->password()));
+    ASSERT_TRUE(shows("Username:")) << text().toStdString();
+    type(rig->user() + "\r");
+    ASSERT_TRUE(shows("Password:"));
+    type(rig->password() + "\r");
+    ASSERT_TRUE(shows("R1>")) << text().toStdString();
+    EXPECT_FALSE(text().contains(rig->password()));
+}
+
+TEST_F(PuttyTerminalRigTest, ClosedPortShowsTheReason)
+{
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    const int port = probe.serverPort();
+    probe.close();
+    open(deviceConnection("127.0.0.1", port, 1, "nobody", "x"));
+    ASSERT_TRUE(shows("CONNECT FAILED: Connection refused")) << text().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return session->puttyClient().status() == PuttyClientStatus::emExited; }));
+}
+
+} // namespace
