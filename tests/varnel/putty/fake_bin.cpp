@@ -1,21 +1,45 @@
 #include "tests/varnel/putty/fake_bin.h"
 
-#include <csignal>
+#include <map>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+
+namespace {
+
+const std::map<QString, QString>& scripts()
+{
+    static const std::map<QString, QString> table{
+        {"output", "out R1>\nrelay"},
+        {"stderr", R"(err Using username "u".\r\n)" "\nrelay"},
+        {"user", "err NOTIFY USERNAME:login as: \nrelay"},
+        {"password", "out NOTIFY PASSWORD:Password: \nrelay"},
+        {"both", "out NOTIFY USERNAME:NOTIFY PASSWORD:x\nrelay"},
+        {"fatal", R"(err FATAL ERROR: Network error: Connection refused\n)" "\nexit 1"},
+        {"error", R"(err ERROR: refused\n)" "\nhang"},
+        {"silent", "relay"},
+        {"exit", R"(out bye\r\n)" "\nexit 3"},
+        {"split", R"(out caf\xc3)" "\nsleep 300\n" R"(out \xa9\r\n)" "\nrelay"},
+        {"hostkey", R"(err The host key is not cached for this server:\n  127.0.0.1 (port 22)\n)"
+                    R"(Store key in cache? (y/n, Return cancels connection, i for more info) )" "\nrelay"},
+        {"late-error", "out R1>\nsleep 200\n" R"(err ERROR: lost\n)" "\nrelay"},
+    };
+    return table;
+}
+
+} // namespace
 
 FakeBin::FakeBin()
     : m_oldAssets(qgetenv("VARNEL_ASSETS_DIR"))
 {
     QDir().mkpath(m_dir.file("assets/bin/linux"));
     qputenv("VARNEL_ASSETS_DIR", (m_dir.path() + "/").toLocal8Bit());
-    qputenv("FAKE_PLINK_ARGS", m_dir.file("args").toLocal8Bit());
-    qputenv("FAKE_PLINK_INPUT", m_dir.file("input").toLocal8Bit());
+    qputenv("VARNEL_FAKE_PLINK_ARGS", m_dir.file("args").toLocal8Bit());
     qputenv("FAKE_PUTTYGEN_ANSWERS", m_dir.file("answers").toLocal8Bit());
-    install("fake_plink", "plink");
+    QFile::link(VARNEL_BINARY_DIR "/tools/bin/fakeplink", m_dir.file("assets/bin/linux/plink"));
 }
 
 FakeBin::~FakeBin()
@@ -37,37 +61,39 @@ void FakeBin::remove(const QString& name)
 
 void FakeBin::scenario(const QString& name)
 {
-    qputenv("FAKE_PLINK_SCENARIO", name.toLocal8Bit());
+    qputenv("VARNEL_FAKE_PLINK_SCRIPT", scripts().at(name).toUtf8());
 }
 
 QStringList FakeBin::args() const
 {
-    QString text = QString::fromUtf8(TempDir::read(m_dir.file("args")));
-    if (text.endsWith('\n'))
-        text.chop(1);
-    return text.split('\n');
+    const QList<QByteArray> lines = TempDir::read(m_dir.file("args")).trimmed().split('\n');
+    return QString::fromUtf8(lines.last()).split('\t');
 }
 
-QByteArray FakeBin::input() const
+int FakeBin::starts() const
 {
-    return TempDir::read(m_dir.file("input"));
+    return static_cast<int>(TempDir::read(m_dir.file("args")).count('\n'));
 }
 
-qint64 FakeBin::pid() const
+bool plinkLeft()
 {
-    return TempDir::read(m_dir.file("args.pid")).trimmed().toLongLong();
-}
-
-bool processAlive(qint64 pid)
-{
-    if (pid <= 0 || ::kill(static_cast<pid_t>(pid), 0) != 0)
-        return false;
-    QFile stat(QString("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray line = stat.readAll();
-    const qsizetype close = line.lastIndexOf(')');
-    return close < 0 || line.mid(close + 2, 1) != "Z";
+    const QString parent = QString::number(::getpid());
+    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
+        QFile stat("/proc/" + entry + "/stat");
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const qsizetype open = line.indexOf('(');
+        const qsizetype close = line.lastIndexOf(')');
+        if (open < 0 || close < 0)
+            continue;
+        const QByteArray name = line.mid(open + 1, close - open - 1);
+        const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+        if (fields.size() > 1 && fields[0] != "Z" && fields[1] == parent.toUtf8()
+            && (name == "plink" || name == "fakeplink" || name == "puttygen"))
+            return true;
+    }
+    return false;
 }
 
 int fileMode(const QString& path)

@@ -6,8 +6,8 @@
 
 #include "tests/support/temp_dir.h"
 
-// A package asset folder whose bin folder holds our scripted stand-ins; VARNEL_ASSETS_DIR points
-// at it while the object lives.
+// A package asset folder whose bin folder holds the scripted stand-in plink (tools/fakeplink);
+// VARNEL_ASSETS_DIR points at it while the object lives.
 class FakeBin {
 public:
     FakeBin();
@@ -16,12 +16,13 @@ public:
     // Puts a script of tests/varnel/putty/data/ in the bin folder under the given name.
     void install(const QString& script, const QString& name);
     void remove(const QString& name);
+    // The script the next plink runs, by name: see fake_bin.cpp. Most end by relaying what is
+    // written to plink back to its output, so a test sees its input as device output.
     void scenario(const QString& name);
 
-    // What the last fake plink was started with, and everything written to it.
+    // The arguments of the last plink started, and how many were started.
     QStringList args() const;
-    QByteArray input() const;
-    qint64 pid() const;
+    int starts() const;
     QString file(const QString& name) const { return m_dir.file(name); }
 
 private:
@@ -29,8 +30,8 @@ private:
     QByteArray m_oldAssets;
 };
 
-// Whether a process with the id still runs (a zombie counts as gone).
-bool processAlive(qint64 pid);
+// Whether a plink we started still runs (zombies do not count).
+bool plinkLeft();
 
 // The permission bits of a file or folder.
 int fileMode(const QString& path);

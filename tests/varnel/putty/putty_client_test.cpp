@@ -32,9 +32,8 @@ protected:
 
     void TearDown() override
     {
-        const qint64 pid = bin->pid();
         client.reset();
-        EXPECT_TRUE(waitUntil([&] { return !processAlive(pid); }, 3000)) << "plink left running";
+        EXPECT_TRUE(waitUntil([] { return !plinkLeft(); }, 3000)) << "plink left running";
         bin.reset();
     }
 
@@ -167,7 +166,7 @@ TEST_F(PuttyClientTest, ErrorBeforeOutputFailsWithItsTextAndEndsPlink)
     connected.clear();
     start("error");
     EXPECT_EQ(connected.front(), std::make_pair(false, QString(" refused\n")));
-    EXPECT_TRUE(waitUntil([&] { return !processAlive(bin->pid()); }, 3000));
+    EXPECT_TRUE(waitUntil([] { return !plinkLeft(); }, 3000));
 }
 
 TEST_F(PuttyClientTest, SilenceTimesOutAndKillsPlink)
@@ -176,7 +175,7 @@ TEST_F(PuttyClientTest, SilenceTimesOutAndKillsPlink)
     start("silent");
     EXPECT_EQ(connected.front(), std::make_pair(false, QString("connection timeout")));
     EXPECT_TRUE(waitUntil([&] { return client->status() == PuttyClientStatus::emDisconnected && disconnected == 1; }));
-    EXPECT_FALSE(processAlive(bin->pid()));
+    EXPECT_FALSE(plinkLeft());
 }
 
 TEST_F(PuttyClientTest, MissingPlinkFailsToStart)
@@ -203,7 +202,8 @@ TEST_F(PuttyClientTest, UserPromptIsEchoedLocallyAndAnsweredWithLineFeed)
     EXPECT_EQ(messages, (std::vector<Message>{{1, "a"}, {1, "d"}, {1, "m"}, {1, "\r\n"}}));
     EXPECT_FALSE(client->waitingUser());
     client->send("x");
-    EXPECT_TRUE(waitUntil([&] { return bin->input() == "adm\nx"; })) << bin->input().toStdString();
+    // what plink read comes back as its output
+    EXPECT_TRUE(waitUntil([&] { return shown().endsWith("\r\nadm\nx"); })) << shown().toStdString();
 }
 
 TEST_F(PuttyClientTest, PasswordPromptIsNotEchoedAndBothMarkersSetOnlyTheUserWait)
@@ -216,7 +216,7 @@ TEST_F(PuttyClientTest, PasswordPromptIsNotEchoedAndBothMarkersSetOnlyTheUserWai
     client->send("pw\r");
     EXPECT_TRUE(messages.empty());
     EXPECT_FALSE(client->waitingPassword());
-    EXPECT_TRUE(waitUntil([&] { return bin->input() == "pw\n"; }));
+    EXPECT_TRUE(waitUntil([&] { return shown() == "pw\n"; })) << shown().toStdString();
     EXPECT_TRUE(QCoro::waitFor(client->disconnect()));
 
     make();
@@ -236,7 +236,7 @@ TEST_F(PuttyClientTest, SizeCommandOnlyWhenConnectedAndNotAtAPrompt)
     start("output");
     client->setTermSize(120, 40);
     client->send("ab");
-    EXPECT_TRUE(waitUntil([&] { return bin->input() == "$$set_term_size(120,40);ab"; })) << bin->input().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return shown() == "R1>$$set_term_size(120,40);ab"; })) << shown().toStdString();
     const QStringList args = bin->args();
     EXPECT_EQ(args.mid(args.indexOf("-W"), 4), (QStringList{"-W", "100", "-H", "30"}));
 }
@@ -249,7 +249,8 @@ TEST_F(PuttyClientTest, InputWhileConnectingIsNotWritten)
     EXPECT_EQ(client->status(), PuttyClientStatus::emConnecting);
     client->send("typed\r");
     waitUntil([] { return false; }, 200);
-    EXPECT_TRUE(bin->input().isEmpty());
+    EXPECT_EQ(shown(), "");
+    EXPECT_EQ(client->status(), PuttyClientStatus::emConnecting);
     EXPECT_TRUE(QCoro::waitFor(client->disconnect()));
 }
 
@@ -263,7 +264,7 @@ TEST_F(PuttyClientTest, DisconnectAndReconnectFollowTheStateTable)
     bin->scenario("output");
     EXPECT_TRUE(QCoro::waitFor(client->reconnect()));
     ASSERT_TRUE(waitUntil([&] { return client->status() == PuttyClientStatus::emConnected; }));
-    const qint64 first = bin->pid();
+    const qint64 first = client->processId();
 
     statuses.clear();
     auto disconnecting = client->disconnect();
@@ -274,7 +275,7 @@ TEST_F(PuttyClientTest, DisconnectAndReconnectFollowTheStateTable)
     EXPECT_EQ(statuses, (std::vector<PuttyClientStatus>{PuttyClientStatus::emDisconnecting,
                                                         PuttyClientStatus::emDisconnected, PuttyClientStatus::emExited,
                                                         PuttyClientStatus::emDisconnected}));
-    EXPECT_FALSE(processAlive(first));
+    EXPECT_FALSE(QDir("/proc/" + QString::number(first)).exists());
     EXPECT_FALSE(QCoro::waitFor(client->disconnect()));
 
     // with new options: the new host, and the reconnecting notice
@@ -306,9 +307,9 @@ TEST_F(PuttyClientTest, HostKeyQuestionIsLeftToTheUser)
     EXPECT_TRUE(waitUntil([&] { return shown().contains("Store key in cache?"); }));
     EXPECT_TRUE(shown().contains("The host key is not cached for this server:"));
     waitUntil([] { return false; }, 200);
-    EXPECT_TRUE(bin->input().isEmpty());
+    EXPECT_TRUE(shown().endsWith("i for more info) ")) << "nothing answered";
     client->send("y\r");
-    EXPECT_TRUE(waitUntil([&] { return bin->input() == "y\r"; }));
+    EXPECT_TRUE(waitUntil([&] { return shown().endsWith("i for more info) y\r"); }));
 }
 
 } // namespace

@@ -39,11 +39,10 @@ protected:
 
     void TearDown() override
     {
-        const qint64 pid = session ? session->puttyClient().processId() : 0;
         if (session && session->isConnected())
             QCoro::waitFor(session->disconnect());
         session.reset();
-        EXPECT_TRUE(waitUntil([&] { return !processAlive(pid); }, 5000)) << "plink left running";
+        EXPECT_TRUE(waitUntil([] { return !plinkLeft(); }, 5000)) << "plink left running";
         qputenv("HOME", oldHome);
     }
 
@@ -106,7 +105,7 @@ TEST_F(PuttyTerminalRigTest, SshSessionLogsInResizesAndReconnectsOnEnter)
     // The device ends the session; Enter starts a new one.
     type("exit\r");
     ASSERT_TRUE(waitUntil([&] { return session->puttyClient().status() == PuttyClientStatus::emExited; }, loginMs));
-    EXPECT_FALSE(processAlive(pid));
+    EXPECT_FALSE(QDir("/proc/" + QString::number(pid)).exists());
     type("\r");
     ASSERT_TRUE(shows("Reconnecting to 127.0.0.1...")) << text().toStdString();
     ASSERT_TRUE(waitUntil([&] { return text().count("'s password:") == 2; }, loginMs)) << text().toStdString();

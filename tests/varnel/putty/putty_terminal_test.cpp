@@ -28,9 +28,8 @@ protected:
     void TearDown() override
     {
         app().config().setLiveAuditLogEnabled(false);
-        const qint64 pid = bin->pid();
         session.reset();
-        EXPECT_TRUE(waitUntil([&] { return !processAlive(pid); }, 3000)) << "plink left running";
+        EXPECT_TRUE(waitUntil([] { return !plinkLeft(); }, 3000)) << "plink left running";
         bin.reset();
     }
 
@@ -80,10 +79,8 @@ TEST_F(PuttyTerminalTest, FirstLayoutStartsPlinkOnceWithTheLastSize)
     const QStringList args = bin->args();
     EXPECT_EQ(args.mid(args.indexOf("-W"), 4), (QStringList{"-W", "120", "-H", "40"}));
     session->onResize(90, 20);
-    EXPECT_TRUE(waitUntil([&] { return bin->input() == "$$set_term_size(90,20);"; }));
-    EXPECT_EQ(QFile(bin->file("args")).size(), QString(args.join('\n') + '\n').toUtf8().size()); // one start only
-    EXPECT_TRUE(waitUntil([&] { return terminalText(session->terminal()).contains("R1>"); }));
-    EXPECT_EQ(terminalText(session->terminal()), "Connecting to 10.1.1.1...\nR1>");
+    EXPECT_TRUE(waitUntil([&] { return terminalText(session->terminal()).contains("R1>$$set_term_size(90,20);"); }));
+    EXPECT_EQ(bin->starts(), 1);
 }
 
 TEST_F(PuttyTerminalTest, InputGoesThroughTheChainAndOnlyToAConnectedClient)
@@ -97,13 +94,13 @@ TEST_F(PuttyTerminalTest, InputGoesThroughTheChainAndOnlyToAConnectedClient)
     session->onInputData("ls");
     EXPECT_EQ(takeTrace("input"), (QStringList{"a:before-input:ls", "b:before-input:ls", "a:after-input:ls", "b:after-input:ls"}));
     waitUntil([] { return false; }, 100);
-    EXPECT_TRUE(bin->input().isEmpty());
+    EXPECT_TRUE(takeTrace("message:1").isEmpty());
     QCoro::waitFor(session->disconnect());
 
     make("output");
     startSession();
     session->onInputData("ls\r");
-    EXPECT_TRUE(waitUntil([&] { return bin->input() == "ls\r"; }));
+    EXPECT_TRUE(waitUntil([&] { return terminalText(session->terminal()).endsWith("R1>ls"); }));
 }
 
 TEST_F(PuttyTerminalTest, ReplacedMessageReachesLaterAddonsAndTheTerminal)

@@ -30,9 +30,8 @@ protected:
 
     void TearDown() override
     {
-        const qint64 pid = bin->pid();
         session.reset();
-        EXPECT_TRUE(waitUntil([&] { return !processAlive(pid); }, 3000));
+        EXPECT_TRUE(waitUntil([] { return !plinkLeft(); }, 3000));
     }
 
     // Whether plink was started again within a short while.
@@ -64,14 +63,12 @@ TEST_F(ReloginAddonTest, PastedEnterReconnectsToo)
 TEST_F(ReloginAddonTest, EnterWhileConnectingDoesNotReconnect)
 {
     bin->scenario("silent");
-    const qint64 ended = bin->pid();
     session->onInputData("\r");
-    ASSERT_TRUE(waitUntil([&] { return bin->pid() != ended; }));
+    ASSERT_TRUE(waitUntil([&] { return bin->starts() == 2; }));
     EXPECT_EQ(session->puttyClient().status(), PuttyClientStatus::emConnecting);
-    const qint64 pid = bin->pid();
     session->onInputData("\r");
     waitUntil([] { return false; }, 300);
-    EXPECT_EQ(bin->pid(), pid);
+    EXPECT_EQ(bin->starts(), 2);
     QCoro::waitFor(session->disconnect());
 }
 
