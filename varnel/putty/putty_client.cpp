@@ -171,6 +171,9 @@ QCoro::Task<bool> PuttyClient::connectStep()
                 co_return false;
             }
             m_keyFile = keyFile;
+            // Disconnected while the key was converted: no plink is started after all.
+            if (m_status != PuttyClientStatus::emConnecting)
+                co_return false;
         }
         const QString program = getPlinkExePath();
         const QStringList arguments = getPlinkParameters();
@@ -362,8 +365,7 @@ void PuttyClient::onProcessExit(QProcess* process, int exitCode)
     setStatus(PuttyClientStatus::emDisconnected);
     m_onDisconnected();
     setStatus(PuttyClientStatus::emExited);
-    if (process == m_process)
-        m_process = nullptr;
+    m_process = nullptr;
     process->deleteLater();
 }
 

@@ -135,6 +135,19 @@ TEST_F(PuttyClientTest, KeyFileGoesToSshOnlyAndIsRemovedWhenPlinkExits)
     }
 }
 
+TEST_F(PuttyClientTest, DisconnectWhileTheKeyIsConvertedStartsNoPlink)
+{
+    bin->install("fake_puttygen", "puttygen");
+    bin->scenario("output");
+    make();
+    auto connecting = client->connect("10.1.1.1", QString("key text"), QString());
+    EXPECT_EQ(client->status(), PuttyClientStatus::emConnecting);
+    EXPECT_TRUE(QCoro::waitFor(client->disconnect()));
+    EXPECT_FALSE(QCoro::waitFor(std::move(connecting)));
+    EXPECT_EQ(client->status(), PuttyClientStatus::emDisconnected);
+    EXPECT_EQ(bin->starts(), 0);
+}
+
 TEST_F(PuttyClientTest, FirstOutputOfEitherStreamConnects)
 {
     for (const QString scenario : {"output", "stderr"}) {
