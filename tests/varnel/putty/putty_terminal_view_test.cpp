@@ -1,11 +1,15 @@
-#include "varnel/putty/putty_terminal.h"
+#include "varnel/view/putty_terminal_view.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoro/QCoroTask>
 #include <QDir>
 #include <QTcpServer>
+#include <QTest>
 
+#include "pentrel/frontend/terminal_scroll_controller.h"
+#include "pentrel/frontend/terminal_view.h"
+#include "pentrel/frontend/terminal_view_controller.h"
 #include "pentrel/terminal/terminal.h"
 #include "tests/support/device_rig.h"
 #include "tests/support/temp_dir.h"
@@ -16,6 +20,7 @@
 #include "varnel/model/connection_data.h"
 #include "varnel/putty/crlf_fixup_addon.h"
 #include "varnel/putty/putty_debug_addon.h"
+#include "varnel/putty/putty_terminal.h"
 #include "varnel/putty/relogin_addon.h"
 #include "varnel/util/file_sys.h"
 
@@ -23,9 +28,9 @@ namespace {
 
 constexpr int loginMs = 15000;
 
-// A session over our plink and the loopback device rig, sized as its view would size it. HOME is a
+// A session tab on the offscreen platform over our plink and the loopback device rig. HOME is a
 // fresh folder, so plink has no cached host key and asks about it.
-class PuttyTerminalRigTest : public ::testing::Test {
+class PuttyTerminalViewTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -41,6 +46,7 @@ protected:
     {
         if (session && session->isConnected())
             QCoro::waitFor(session->disconnect());
+        view.reset();
         session.reset();
         EXPECT_TRUE(waitUntil([] { return !plinkLeft(); }, 5000)) << "plink left running";
         qputenv("HOME", oldHome);
@@ -52,8 +58,12 @@ protected:
         session->use(std::make_unique<PuttyDebugAddon>());
         session->use(std::make_unique<ReloginAddon>());
         session->use(std::make_unique<CrlfFixupAddon>());
-        session->onResize(100, 30);
+        view = std::make_unique<PuttyTerminalView>(*session, scroll, [this](QPoint) { ++menus; }, controller);
+        view->resize(800, 480);
+        view->show();
     }
+
+    const Terminal& shownTerminal() const { return view->terminalView().terminal(); }
 
     std::shared_ptr<ConnectionData> ssh(const QString& password) const
     {
@@ -78,10 +88,14 @@ protected:
     const DeviceRig* rig = nullptr;
     TempDir home;
     QByteArray oldHome;
+    TerminalViewController controller;
+    TerminalScrollController scroll;
     std::unique_ptr<PuttyTerminal> session;
+    std::unique_ptr<PuttyTerminalView> view;
+    int menus = 0;
 };
 
-TEST_F(PuttyTerminalRigTest, SshSessionLogsInResizesAndReconnectsOnEnter)
+TEST_F(PuttyTerminalViewTest, SshSessionLogsInResizesAndReconnectsOnEnter)
 {
     open(ssh(rig->password()));
     acceptHostKey();
@@ -93,12 +107,17 @@ TEST_F(PuttyTerminalRigTest, SshSessionLogsInResizesAndReconnectsOnEnter)
     ASSERT_TRUE(shows("R1>")) << text().toStdString();
     EXPECT_FALSE(text().contains(rig->password()));
 
-    // The device sees the first size, then the new one.
+    // The device sees the first layout's size, then the new one; typed on the keyboard this time.
+    const int columns = shownTerminal().viewWidth();
+    const int rows = shownTerminal().viewHeight();
+    QTest::keyClicks(&view->terminalView(), "size");
+    QTest::keyClick(&view->terminalView(), Qt::Key_Return);
+    ASSERT_TRUE(shows(QString("%1 %2").arg(columns).arg(rows))) << text().toStdString();
+    view->resize(640, 320);
+    ASSERT_TRUE(waitUntil([&] { return shownTerminal().viewWidth() != columns; }));
     type("size\r");
-    ASSERT_TRUE(shows("100 30")) << text().toStdString();
-    session->onResize(120, 40);
-    type("size\r");
-    ASSERT_TRUE(shows("120 40")) << text().toStdString();
+    ASSERT_TRUE(shows(QString("%1 %2").arg(shownTerminal().viewWidth()).arg(shownTerminal().viewHeight())))
+        << text().toStdString();
     EXPECT_EQ(session->puttyClient().processId(), pid);
     EXPECT_EQ(text().count("Connecting to 127.0.0.1..."), 1);
 
@@ -113,7 +132,7 @@ TEST_F(PuttyTerminalRigTest, SshSessionLogsInResizesAndReconnectsOnEnter)
     ASSERT_TRUE(waitUntil([&] { return text().count("R1>") >= 3; }, loginMs)) << text().toStdString();
 }
 
-TEST_F(PuttyTerminalRigTest, KeyConvertedByPuttygenLogsIn)
+TEST_F(PuttyTerminalViewTest, KeyConvertedByPuttygenLogsIn)
 {
     auto data = ssh({});
     auto key = std::make_shared<NsSshPrivateKey>();
@@ -133,7 +152,7 @@ TEST_F(PuttyTerminalRigTest, KeyConvertedByPuttygenLogsIn)
     EXPECT_TRUE(QDir(app().fileSys().getTempDir()).entryList(QDir::Files).isEmpty());
 }
 
-TEST_F(PuttyTerminalRigTest, KeyWithPassPhraseAsksForItAgainAtLogin)
+TEST_F(PuttyTerminalViewTest, KeyWithPassPhraseAsksForItAgainAtLogin)
 {
     auto data = ssh({});
     auto key = std::make_shared<NsSshPrivateKey>();
@@ -151,7 +170,7 @@ TEST_F(PuttyTerminalRigTest, KeyWithPassPhraseAsksForItAgainAtLogin)
     EXPECT_FALSE(text().contains(rig->keyPassphrase()));
 }
 
-TEST_F(PuttyTerminalRigTest, TelnetReachesTheDevicesLoginPrompt)
+TEST_F(PuttyTerminalViewTest, TelnetReachesTheDevicesLoginPrompt)
 {
     open(deviceConnection("127.0.0.1", rig->telnetPort(), 0, rig->user(), rig->password()));
     ASSERT_TRUE(shows("Username:")) << text().toStdString();
@@ -162,7 +181,7 @@ TEST_F(PuttyTerminalRigTest, TelnetReachesTheDevicesLoginPrompt)
     EXPECT_FALSE(text().contains(rig->password()));
 }
 
-TEST_F(PuttyTerminalRigTest, ClosedPortShowsTheReason)
+TEST_F(PuttyTerminalViewTest, ClosedPortShowsTheReason)
 {
     QTcpServer probe;
     ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
@@ -171,6 +190,30 @@ TEST_F(PuttyTerminalRigTest, ClosedPortShowsTheReason)
     open(deviceConnection("127.0.0.1", port, 1, "nobody", "x"));
     ASSERT_TRUE(shows("CONNECT FAILED: Connection refused")) << text().toStdString();
     EXPECT_TRUE(waitUntil([&] { return session->puttyClient().status() == PuttyClientStatus::emExited; }));
+}
+
+TEST_F(PuttyTerminalViewTest, SecondaryClickOpensTheMenuAndReleaseGivesAFreshView)
+{
+    FakeBin bin;
+    bin.scenario("output");
+    open(deviceConnection("10.1.1.1", 22));
+    ASSERT_TRUE(shows("R1>"));
+    // started once, with the first layout's size
+    const QStringList args = bin.args();
+    EXPECT_EQ(bin.starts(), 1);
+    EXPECT_EQ(args.mid(args.indexOf("-W"), 4), (QStringList{"-W", QString::number(shownTerminal().viewWidth()), "-H",
+                                                            QString::number(shownTerminal().viewHeight())}));
+
+    QWidget* viewport = view->terminalView().viewport();
+    QTest::mouseClick(viewport, Qt::RightButton, {}, QPoint(20, 20));
+    EXPECT_EQ(menus, 1);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_EQ(menus, 1);
+
+    TerminalView* before = &view->terminalView();
+    session->release();
+    EXPECT_NE(&view->terminalView(), before);
+    EXPECT_EQ(&view->terminalView().terminal(), &session->terminal());
 }
 
 } // namespace
