@@ -82,6 +82,8 @@ protected:
     {
         ASSERT_TRUE(shows("Store key in cache?")) << text().toStdString();
         EXPECT_TRUE(text().contains("ssh-ed25519 255 SHA256:"));
+        // Nobody but the user answers it: the session goes no further until then.
+        EXPECT_FALSE(waitUntil([&] { return text().contains("R1>") || text().contains("assword:"); }, 700));
         type("y\r");
     }
 
