@@ -257,9 +257,8 @@ void PuttyClient::runDeferred()
     }
 }
 
-void PuttyClient::onStdout(const QString& chunk)
+void PuttyClient::takePromptMarker(QString& text)
 {
-    QString text = chunk;
     if (text.contains(userMarker)) {
         m_waitUser = true;
         text.remove(userMarker);
@@ -267,6 +266,12 @@ void PuttyClient::onStdout(const QString& chunk)
         m_waitPassword = true;
         text.remove(passwordMarker);
     }
+}
+
+void PuttyClient::onStdout(const QString& chunk)
+{
+    QString text = chunk;
+    takePromptMarker(text);
     dispatch(1, text);
 }
 
@@ -274,13 +279,7 @@ void PuttyClient::onStderrPiece(const QString& piece)
 {
     logDebug("process stderr output:" + piece);
     QString text = piece;
-    if (text.contains(userMarker)) {
-        m_waitUser = true;
-        text.remove(userMarker);
-    } else if (text.contains(passwordMarker)) {
-        m_waitPassword = true;
-        text.remove(passwordMarker);
-    }
+    takePromptMarker(text);
     // Host-key warnings and questions are the user's to answer: they are shown like any output.
     qsizetype start = 0;
     while (start < text.size() && text.at(start).isSpace())

@@ -85,6 +85,8 @@ private:
     void dispatch(int level, const QString& text);
     void onConnectResult(bool ok, const QString& text);
     void onErrorPath(int code, const QString& text);
+    // A user-name or else a password marker sets its wait flag and is removed.
+    void takePromptMarker(QString& text);
     void onStdout(const QString& chunk);
     void onStderrPiece(const QString& piece);
     void startConnectTimer();
