@@ -6,5 +6,6 @@
 // and the package's assets, for tests of code that reaches its services through app().
 void ensureTestApp();
 
-// Runs the event loop until pred() holds or timeoutMs passes; returns pred().
-bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 5000);
+// Runs the event loop until pred() holds or timeoutMs passes; returns pred(). The default is generous
+// so that a loaded machine (sanitizers, parallel tests) does not fail a wait that would succeed.
+bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 20000);
