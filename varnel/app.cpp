@@ -7,6 +7,9 @@
 
 #include "varnel/launcher.h"
 #include "varnel/mgr/connection_db.h"
+#include "varnel/mgr/device_icon_mgr.h"
+#include "varnel/mgr/full_cmd_mgr.h"
+#include "varnel/mgr/limit_cmd_mgr.h"
 #include "varnel/mgr/local_cmd_db.h"
 #include "varnel/model/login_status.h"
 #include "varnel/net/web_client.h"
@@ -71,6 +74,9 @@ void App::create()
                                                   [this] { return ipcServer().ownPeer(); });
     m_ipcServer = std::make_unique<IpcServer>(*m_log, *m_fileSys, *m_loginStatus, *m_mainChannel,
                                               Launcher::startNewApp);
+    // The default domain comes from the tenant manager once it is built here.
+    m_deviceIconMgr = std::make_unique<DeviceIconMgr>(*m_web, *m_config, *m_fileSys,
+                                                      [] { return std::optional<DeviceIconMgr::Domain>(); });
     ConnectionDb::Env sessionDb;
     sessionDb.dbFile = [this] { return fileSys().getSessionDbFile(); };
     sessionDb.keySuffix = [this] { return config().getSessionDbKeySuffix(); };
@@ -78,6 +84,8 @@ void App::create()
     sessionDb.serverUrl = [this] { return web().clientServerUrl(); };
     sessionDb.confirm = confirmBox;
     m_connectionDb = std::make_unique<ConnectionDb>(databaseFactory(), std::move(sessionDb));
+    m_fullCmdMgr = std::make_unique<FullCmdMgr>(*m_web, *m_log);
+    m_limitCmdMgr = std::make_unique<LimitCmdMgr>(*m_web, *m_log);
     m_localCmdDb = std::make_unique<LocalCmdDb>(*m_log, databaseFactory(), [this] { return fileSys().getHisDbFile(); },
                                                 [this] { return mainChannel().getRunningAppList(); });
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, m_log.get(), [log = m_log.get()] { log->flush(); });
@@ -131,9 +139,24 @@ IpcServer& App::ipcServer() const
     return member(m_ipcServer, "ipcServer");
 }
 
+DeviceIconMgr& App::deviceIconMgr() const
+{
+    return member(m_deviceIconMgr, "deviceIconMgr");
+}
+
 ConnectionDb& App::connectionDb() const
 {
     return member(m_connectionDb, "connectionDb");
+}
+
+FullCmdMgr& App::fullCmdMgr() const
+{
+    return member(m_fullCmdMgr, "fullCmdMgr");
+}
+
+LimitCmdMgr& App::limitCmdMgr() const
+{
+    return member(m_limitCmdMgr, "limitCmdMgr");
 }
 
 LocalCmdDb& App::localCmdDb() const

@@ -9,10 +9,13 @@
 
 class Config;
 class ConnectionDb;
+class DeviceIconMgr;
 class FileSys;
 class IpcServer;
 class LocalCmdDb;
 class LoginStatus;
+class FullCmdMgr;
+class LimitCmdMgr;
 class Loger;
 class WebClient;
 class MainChannel;
@@ -40,7 +43,10 @@ public:
     LoginStatus& loginStatus() const;
     MainChannel& mainChannel() const;
     IpcServer& ipcServer() const;
+    DeviceIconMgr& deviceIconMgr() const;
     ConnectionDb& connectionDb() const;
+    FullCmdMgr& fullCmdMgr() const;
+    LimitCmdMgr& limitCmdMgr() const;
     LocalCmdDb& localCmdDb() const;
 
     // The launch decoded from the first command-line argument, if any.
@@ -61,7 +67,10 @@ private:
     std::unique_ptr<FileSys> m_fileSys;
     std::unique_ptr<WebClient> m_web;
     std::unique_ptr<IpcServer> m_ipcServer;
+    std::unique_ptr<DeviceIconMgr> m_deviceIconMgr;
     std::unique_ptr<ConnectionDb> m_connectionDb;
+    std::unique_ptr<FullCmdMgr> m_fullCmdMgr;
+    std::unique_ptr<LimitCmdMgr> m_limitCmdMgr;
     std::unique_ptr<LocalCmdDb> m_localCmdDb;
 };
 

@@ -36,6 +36,7 @@ struct HubdeckReply {
     QList<QPair<QByteArray, QByteArray>> headers;
     int delayMs = 0;                // wait before answering
     bool closeWithoutReply = false; // drop the connection instead of answering
+    int cutBodyAt = -1;             // close after this many body bytes, the full length announced
 
     // The envelope {operationResult: {ResultCode, ResultDesc}, data}.
     static HubdeckReply ok(const nlohmann::ordered_json& data);

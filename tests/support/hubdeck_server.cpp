@@ -103,6 +103,12 @@ private:
             return;
         }
         QTimer::singleShot(reply.delayMs, this, [this, reply, close] {
+            if (reply.cutBodyAt >= 0) {
+                const QByteArray whole = reply.serialize();
+                m_socket->write(whole.left(whole.size() - reply.body.size() + reply.cutBodyAt));
+                m_socket->disconnectFromHost();
+                return;
+            }
             m_socket->write(reply.serialize());
             m_busy = false;
             if (close)

@@ -14,6 +14,9 @@
 #include "varnel/model/audit_log.h"
 #include "varnel/model/user_profile.h"
 #include "varnel/net/auth_ticket_rsp.h"
+#include "varnel/net/baseline_rsp.h"
+#include "varnel/net/command_list_rsp.h"
+#include "varnel/net/device_type_rsp.h"
 #include "varnel/net/http_client.h"
 #include "varnel/net/http_reply.h"
 #include "varnel/net/login_rsp.h"
@@ -141,6 +144,14 @@ public:
     // The net time-outs of the settings in milliseconds; the default when one is not positive.
     static int connectTimeoutMs(const Config& config, Loger& log);
     static int receiveTimeoutMs(const Config& config, Loger& log);
+
+    // Device types, full commands, the command filter and baselines.
+    QCoro::Task<DeviceTypeRsp> getAllDeviceType();
+    QCoro::Task<FullCmdInfoRsp> getFullCmdList(QString tenantId);
+    QCoro::Task<WebRsp> commitFullCmd(QString tenantId, QList<FullCmdInfo> upsert, QStringList deletes);
+    QCoro::Task<LimitCmdRsp> getLimitCommand();
+    QCoro::Task<BaselineCmdRsp> getBaselineCommand(BaselineCmdReq req);
+    QCoro::Task<BselineDataRsp> getBaselineData(QString location);
 
 private:
     // A failed exchange of a login or two-factor step: a reply of status 400 carries the server's

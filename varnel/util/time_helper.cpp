@@ -31,3 +31,11 @@ QString TimeHelper::ymdhms24zone(const QDateTime& time)
     return usLocale().toString(time, "yyyy-MM-dd H:m:s") + (offset < 0 ? "-" : "+")
         + QString::number(std::abs(offset) / 3600) + "00";
 }
+
+std::optional<QDateTime> TimeHelper::fromIso8601(const QString& text)
+{
+    const QDateTime time = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (!time.isValid())
+        return std::nullopt;
+    return time.toLocalTime();
+}
