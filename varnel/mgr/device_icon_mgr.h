@@ -15,7 +15,8 @@ class FileSys;
 class WebClient;
 
 // The device types of the server by sub type, and their icons as PNG files in the data folder,
-// downloaded again once they are older than the configured number of days.
+// downloaded again once they are older than the configured number of days. A download pass runs
+// on after the load that started it, so the manager must outlive it (the application's does).
 class DeviceIconMgr {
 public:
     // The tenant and guid of the user's default domain.

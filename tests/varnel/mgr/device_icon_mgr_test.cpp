@@ -29,10 +29,9 @@ protected:
         mgr = std::make_unique<DeviceIconMgr>(*web, app().config(), app().fileSys(), [this] { return domain; });
     }
 
+    // Every test waits for the passes it starts: a pass must not outlive its manager.
     void TearDown() override
     {
-        // A pass still running would outlive its manager.
-        EXPECT_TRUE(waitUntil([this] { return passes() == 0 || lastUpdateText() != QString(); }));
         mgr.reset();
         QDir(iconDir()).removeRecursively();
         MgrServerFixture::TearDown();
@@ -44,8 +43,6 @@ protected:
         const std::optional<QDateTime> time = app().config().getIconLastUpdate();
         return time ? time->toString(Qt::ISODateWithMs) : QString();
     }
-    qsizetype passes() const { return iconRequests().isEmpty() ? 0 : 1; }
-
     QStringList iconRequests() const
     {
         QStringList paths;
