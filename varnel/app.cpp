@@ -166,6 +166,7 @@ LocalCmdDb& App::localCmdDb() const
 
 QCoro::Task<> App::onLogin()
 {
-    // The tenant, device-type and open-tab steps join here as their managers arrive.
-    co_return;
+    // The tenant and open-tab steps join here as their managers arrive; the tenants load first, as
+    // the device types are those of the default domain.
+    co_await deviceIconMgr().loadAllDeviceTypes();
 }
