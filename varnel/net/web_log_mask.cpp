@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include <QRegularExpression>
+#include <QStringList>
 
 namespace {
 
@@ -16,17 +17,30 @@ constexpr std::array<std::string_view, 10> kSecretFields = {
     "userpassword", "enablepassword", "enckey", "key", "ticket",
 };
 
+// A secret field with a text value inside a JSON text, such as a body served as plain text or an
+// error text that quotes the whole reply.
+QRegularExpression secretFieldInText()
+{
+    QStringList names;
+    for (const std::string_view name : kSecretFields)
+        names.append(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+    return QRegularExpression(R"re(("(?:)re" + names.join('|') + R"re()"\s*:\s*)"(?:[^"\\]|\\.)+")re",
+                              QRegularExpression::CaseInsensitiveOption);
+}
+
 } // namespace
 
 QString WebLogMask::text(const QString& text)
 {
     static const QRegularExpression key(QStringLiteral(R"(key=[\w]+)"));
+    static const QRegularExpression field = secretFieldInText();
     // "apply" asks for a new ticket; it is not one.
     static const QRegularExpression ticket(
         QStringLiteral(R"((auth/exchange/ticket/|auth/external/ticket-state/)(?!apply(?:$|[/?#]))[^/?#\s]+)"));
     QString masked = text;
     masked.replace(key, QStringLiteral("key=..."));
     masked.replace(ticket, QStringLiteral("\\1..."));
+    masked.replace(field, QStringLiteral("\\1\"...\""));
     return masked;
 }
 

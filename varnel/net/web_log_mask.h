@@ -9,7 +9,8 @@
 class WebLogMask {
 public:
     // "key=" and a run of letters, digits and underscores becomes "key=..."; the ticket of a
-    // ticket exchange or a ticket-state poll becomes "...".
+    // ticket exchange or a ticket-state poll becomes "..."; so does the quoted text of a secret
+    // field written as JSON inside the text.
     static QString text(const QString& text);
     // A copy of the value with every secret field's value replaced by "...".
     static nlohmann::ordered_json value(const nlohmann::ordered_json& value);

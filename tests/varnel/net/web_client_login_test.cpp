@@ -80,6 +80,20 @@ TEST_F(WebClientLoginTest, LoginRepliesAndTheirSecondFactorFlags)
               R"({"principal":"alice","credential":"cipher","realmId":"r","realmType":"Code","clientAppId":"Varnel","realmAlias":"Corvane"})");
 }
 
+TEST_F(WebClientLoginTest, AnErrorTextQuotingTheReplyLogsNoToken)
+{
+    // Without an operation result the error text is the whole reply, token and all.
+    answer("POST", "/auth/login", HubdeckReply::withJson(200, {{"data", {{"accessToken", "tok-SECRET"}}}}));
+    WebLogTail log;
+    const LoginRsp rsp = run(web->login("alice", "cipher"));
+    ASSERT_TRUE(rsp.hasError());
+    EXPECT_TRUE(rsp.errorMessage->contains("tok-SECRET"));
+    const QStringList texts = log.texts();
+    EXPECT_TRUE(texts.contains(R"(ERROR login response: {"data":{"accessToken":"..."}})")) << texts.join('\n').toStdString();
+    for (const QString& line : texts)
+        EXPECT_FALSE(line.contains("tok-SECRET")) << line.toStdString();
+}
+
 TEST_F(WebClientLoginTest, SsoListKeepsTypeFourAndStopsAtABadEntry)
 {
     answer("GET", "/ExternalAuthtication/AuthenticationServers/true",

@@ -281,6 +281,9 @@ TEST_F(WebClientTest, OverviewRendersMasksAndCuts)
     HttpReply reply;
     reply.text = "var API_ROOT = '/api'; ?key=abc";
     EXPECT_EQ(WebClient::overview(reply), "var API_ROOT = '/api'; ?key=...");
+    // JSON that came as plain text has its secret fields masked too.
+    reply.text = R"({"data":{"AccessToken" : "eyJ.s\"x","name":"a","password":""}})";
+    EXPECT_EQ(WebClient::overview(reply), R"({"data":{"AccessToken" : "...","name":"a","password":""}})");
 }
 
 TEST_F(WebClientTest, TransportFailureMapping)
