@@ -13,15 +13,6 @@ namespace {
 constexpr int maxLoginTries = 3;
 constexpr long maxBigLines = 1000000;
 
-std::vector<std::string> words(const std::string& line)
-{
-    std::istringstream in(line);
-    std::vector<std::string> out;
-    for (std::string w; in >> w;)
-        out.push_back(w);
-    return out;
-}
-
 std::optional<long> number(const std::string& text)
 {
     long value = 0;
@@ -51,6 +42,15 @@ bool DeviceCli::run()
         if (!line || !command(*line))
             return true;
     }
+}
+
+std::vector<std::string> words(const std::string& line)
+{
+    std::istringstream in(line);
+    std::vector<std::string> out;
+    for (std::string w; in >> w;)
+        out.push_back(w);
+    return out;
 }
 
 bool askLogin(TerminalIo& io, const DevsimConfig& config)
@@ -135,15 +135,15 @@ void DeviceCli::enable()
 void DeviceCli::showVersion()
 {
     std::string h = m_config.hostname;
-    m_io.write("Simulated Router Software, Version 15.2(4)M7\r\n"
+    m_io.write("Simulated Router Software, Version 1.4(2)\r\n"
                "Technical Support: none, this is a test device\r\n"
                "\r\n"
                "ROM: Bootstrap program is simulated\r\n"
                "\r\n" + h + " uptime is 3 weeks, 2 days, 4 hours, 11 minutes\r\n"
                "System returned to ROM by power-on\r\n"
-               "System image file is \"flash:sim-universalk9-mz.SPA.152-4.M7.bin\"\r\n"
+               "System image file is \"flash:devsim-router-1.4.2.bin\"\r\n"
                "\r\n"
-               "Simulated 2911 (revision 1.0) with 491520K/32768K bytes of memory.\r\n"
+               "Simulated router (revision 1.0) with 491520K/32768K bytes of memory.\r\n"
                "Processor board ID SIM0000001\r\n"
                "3 Gigabit Ethernet interfaces\r\n"
                "1 terminal line\r\n"
@@ -154,13 +154,13 @@ void DeviceCli::showVersion()
                "License Level: ipbase\r\n"
                "License Type: Permanent\r\n"
                "\r\n"
-               "Configuration register is 0x2102\r\n");
+               "Configuration register is 0x0101\r\n");
 }
 
 void DeviceCli::showRunningConfig()
 {
     std::vector<std::string> lines{"Building configuration...", "", "Current configuration : 4242 bytes", "!",
-                                   "version 15.2", "hostname " + m_config.hostname, "!"};
+                                   "version 1.4", "hostname " + m_config.hostname, "!"};
     for (int i = 0; lines.size() < 148; ++i) {
         lines.push_back("interface GigabitEthernet0/" + std::to_string(i));
         lines.push_back(" description link " + std::to_string(i));

@@ -151,7 +151,7 @@ TEST(DevsimTest, CommandsAnswerAsARouterDoes)
     EXPECT_EQ(big.count("\r\n"), 1 + 2500);
 
     d->send("show version\r");
-    ASSERT_TRUE(d->waitFor("Configuration register is 0x2102\r\nEDGE7>"));
+    ASSERT_TRUE(d->waitFor("Configuration register is 0x0101\r\nEDGE7>"));
     EXPECT_TRUE(d->take().contains("EDGE7 uptime is"));
 
     d->send("show nothing\r");
