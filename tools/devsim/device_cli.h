@@ -1,12 +1,16 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "devsim_config.h"
 #include "terminal_io.h"
 
 // The Telnet login of a device or host: "Username:" and "Password:", three tries.
 bool askLogin(TerminalIo& io, const DevsimConfig& config);
+
+// The blank-separated words of a command line.
+std::vector<std::string> words(const std::string& line);
 
 // A router's command line: optional login and challenge, a user prompt "R1>", "enable" to "R1#",
 // and a few commands with short, long, paged and slow outputs.

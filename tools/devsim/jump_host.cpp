@@ -1,6 +1,5 @@
 #include "jump_host.h"
 
-#include <sstream>
 #include <utility>
 
 #include "device_cli.h"
@@ -8,15 +7,6 @@
 namespace {
 
 constexpr const char* prompt = "jump$ ";
-
-std::vector<std::string> words(const std::string& line)
-{
-    std::istringstream in(line);
-    std::vector<std::string> out;
-    for (std::string w; in >> w;)
-        out.push_back(w);
-    return out;
-}
 
 } // namespace
 
