@@ -6,6 +6,7 @@
 #include <QList>
 #include <QStringList>
 
+#include "tests/support/await_task.h"
 #include "tests/support/captured_log.h"
 #include "varnel/model/login_status.h"
 #include "varnel/util/channel_messenger.h"
@@ -34,19 +35,16 @@ QString ipcFile();
 // A launch URL for the user, with a ticket.
 QString launchUrl(const QString& userId);
 
-// Waits for the task and gives what it threw (QCoro::waitFor would wait for ever instead).
+// Waits for the task and gives what it threw.
 template <typename T>
 std::exception_ptr waitForError(QCoro::Task<T> task)
 {
-    std::exception_ptr error;
-    QCoro::waitFor([](QCoro::Task<T> inner, std::exception_ptr& caught) -> QCoro::Task<> {
-        try {
-            co_await std::move(inner);
-        } catch (...) {
-            caught = std::current_exception();
-        }
-    }(std::move(task), error));
-    return error;
+    try {
+        awaitTask(std::move(task));
+    } catch (...) {
+        return std::current_exception();
+    }
+    return nullptr;
 }
 
 // Whether the task threw an E.
