@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include "tests/support/launch_url.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_app.h"
 
@@ -19,7 +20,7 @@ QString launchUrl(const QString& userId)
 {
     const QByteArray json = R"({"cliSvrBase":"https://hub.example","userId":")" + userId.toUtf8()
         + R"(","deviceId":"dev-)" + userId.toUtf8() + R"(","ticket":"T-SECRET"})";
-    return "cvlaunchvarnel://" + QString::fromLatin1(json.toBase64()) + "/";
+    return launchUrlOf(json) + "/";
 }
 
 // Processes of the program, by id, whose arguments are exactly args.

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "tests/support/launch_url.h"
 #include "tests/support/test_app.h"
 #include "varnel/app.h"
 #include "varnel/launcher.h"
@@ -13,11 +14,6 @@
 #include "varnel/util/main_channel.h"
 
 namespace {
-
-QString launchUrl(const QByteArray& json)
-{
-    return "cvlaunchvarnel://" + QString::fromLatin1(json.toBase64());
-}
 
 // The runner's method channel, answering getInitUrl with a scripted text and counting the calls.
 class LauncherTest : public ::testing::Test {
@@ -79,7 +75,7 @@ TEST_F(LauncherTest, ACommandLineLaunchFillsTheFormWithoutAskingTheRunner)
 
 TEST_F(LauncherTest, TheRunnersInitialUrlBecomesThePendingLaunch)
 {
-    initUrl = launchUrl(R"({"cliSvrBase":"http://hub.example:80","userName":"bo","userId":"8"})");
+    initUrl = launchUrlOf(R"({"cliSvrBase":"http://hub.example:80","userName":"bo","userId":"8"})");
     const qsizetype from = logSize();
     const LoginModel form = QCoro::waitFor(Launcher::loadInitialLoginModel());
     EXPECT_EQ(form.serverUrl, "http://hub.example");
@@ -92,7 +88,7 @@ TEST_F(LauncherTest, TheRunnersInitialUrlBecomesThePendingLaunch)
 
 TEST_F(LauncherTest, AnInitialUrlThatDoesNotDecodeLeavesTheFormEmpty)
 {
-    initUrl = launchUrl(R"({"userId":8})");
+    initUrl = launchUrlOf(R"({"userId":8})");
     const LoginModel form = QCoro::waitFor(Launcher::loadInitialLoginModel());
     EXPECT_TRUE(form.serverUrl.isEmpty());
     EXPECT_TRUE(form.userName.isEmpty());

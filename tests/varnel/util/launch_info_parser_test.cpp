@@ -1,14 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/captured_log.h"
+#include "tests/support/launch_url.h"
 #include "varnel/util/launch_info_parser.h"
 
 namespace {
-
-QString urlOf(const QByteArray& json)
-{
-    return "cvlaunchvarnel://" + QString::fromLatin1(json.toBase64());
-}
 
 const QByteArray kFull = R"({"cliSvrBase":" https://hub.example:443 ","userName":"ana","userId":"7",)"
                          R"("domainId":"dom","deviceId":"d1","ticket":"T-SECRET","incident":"inc",)"
@@ -19,7 +15,7 @@ const QByteArray kFull = R"({"cliSvrBase":" https://hub.example:443 ","userName"
 TEST(LaunchInfoParserTest, DecodesEveryFieldAndTrimsTheServer)
 {
     CapturedLog capture;
-    const auto info = LaunchInfoParser::parserUrl(capture.log(), urlOf(kFull));
+    const auto info = LaunchInfoParser::parserUrl(capture.log(), launchUrlOf(kFull));
     ASSERT_TRUE(info);
     EXPECT_EQ(info->cliSvrBase, "https://hub.example");
     EXPECT_EQ(info->userName, "ana");
@@ -30,15 +26,15 @@ TEST(LaunchInfoParserTest, DecodesEveryFieldAndTrimsTheServer)
     EXPECT_EQ(info->incidentId, "inc");
     EXPECT_EQ(info->devices, QStringList({"d2", "d3"}));
 
-    EXPECT_EQ(LaunchInfoParser::parserUrl(capture.log(), urlOf(kFull) + "/"), info);
-    EXPECT_EQ(LaunchInfoParser::parserArgs(capture.log(), {urlOf(kFull), "other"}), info);
+    EXPECT_EQ(LaunchInfoParser::parserUrl(capture.log(), launchUrlOf(kFull) + "/"), info);
+    EXPECT_EQ(LaunchInfoParser::parserArgs(capture.log(), {launchUrlOf(kFull), "other"}), info);
     EXPECT_EQ(capture.count("decode launch info fail"), 0);
 }
 
 TEST(LaunchInfoParserTest, MissingAndNullFieldsAreEmpty)
 {
     CapturedLog capture;
-    const auto info = LaunchInfoParser::parserUrl(capture.log(), urlOf(R"({"userId":"7","ticket":null})"));
+    const auto info = LaunchInfoParser::parserUrl(capture.log(), launchUrlOf(R"({"userId":"7","ticket":null})"));
     ASSERT_TRUE(info);
     LaunchInfo expected;
     expected.userId = "7";
@@ -48,7 +44,7 @@ TEST(LaunchInfoParserTest, MissingAndNullFieldsAreEmpty)
 TEST(LaunchInfoParserTest, EachByteIsOneCharacter)
 {
     CapturedLog capture;
-    const auto info = LaunchInfoParser::parserUrl(capture.log(), urlOf(R"({"userName":"é"})"));
+    const auto info = LaunchInfoParser::parserUrl(capture.log(), launchUrlOf(R"({"userName":"é"})"));
     ASSERT_TRUE(info);
     EXPECT_EQ(info->userName, QString::fromLatin1("\xC3\xA9"));
 }
@@ -61,7 +57,7 @@ TEST(LaunchInfoParserTest, NoLaunchWithoutARecord)
     CapturedLog capture;
     for (const char* text : cases)
         EXPECT_FALSE(LaunchInfoParser::parserUrl(capture.log(), text)) << text;
-    EXPECT_FALSE(LaunchInfoParser::parserUrl(capture.log(), urlOf("{}")));
+    EXPECT_FALSE(LaunchInfoParser::parserUrl(capture.log(), launchUrlOf("{}")));
     EXPECT_FALSE(LaunchInfoParser::parserArgs(capture.log(), {}));
     EXPECT_EQ(capture.count("decode launch info fail"), 0);
 }
@@ -72,11 +68,11 @@ TEST(LaunchInfoParserTest, MalformedPayloadsAreLoggedWithTheTicketMasked)
         const char* name;
         QString url;
     } cases[] = {
-        {"number for a text", urlOf(R"({"userId":7,"ticket":"T-SECRET"})")},
-        {"number in devices", urlOf(R"({"ticket":"T-SECRET","devices":["a",2]})")},
-        {"devices not a list", urlOf(R"({"ticket":"T-SECRET","devices":"a"})")},
-        {"not an object", urlOf(R"([{"ticket":"T-SECRET"}])")},
-        {"broken JSON", urlOf(R"({"ticket" "T-SECRET")")},
+        {"number for a text", launchUrlOf(R"({"userId":7,"ticket":"T-SECRET"})")},
+        {"number in devices", launchUrlOf(R"({"ticket":"T-SECRET","devices":["a",2]})")},
+        {"devices not a list", launchUrlOf(R"({"ticket":"T-SECRET","devices":"a"})")},
+        {"not an object", launchUrlOf(R"([{"ticket":"T-SECRET"}])")},
+        {"broken JSON", launchUrlOf(R"({"ticket" "T-SECRET")")},
         {"bad Base64", "cvlaunchvarnel://e30*"},
     };
     for (const auto& c : cases) {

@@ -1,5 +1,6 @@
 #include "tests/varnel/util/test_instance.h"
 
+#include "tests/support/launch_url.h"
 #include "varnel/app.h"
 #include "varnel/util/file_sys.h"
 
@@ -33,5 +34,5 @@ QString launchUrl(const QString& userId)
 {
     const QByteArray json = R"({"cliSvrBase":"https://hub.example","userId":")" + userId.toUtf8()
         + R"(","deviceId":"dev-)" + userId.toUtf8() + R"(","ticket":"T-SECRET-)" + userId.toUtf8() + R"("})";
-    return "cvlaunchvarnel://" + QString::fromLatin1(json.toBase64());
+    return launchUrlOf(json);
 }
