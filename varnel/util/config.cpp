@@ -1,5 +1,7 @@
 #include "varnel/util/config.h"
 
+#include <algorithm>
+#include <climits>
 #include <ctime>
 
 #include <nlohmann/json.hpp>
@@ -16,6 +18,12 @@ using json = nlohmann::ordered_json;
 namespace {
 
 constexpr int kMsPerSecond = 1000;
+
+// Seconds of a settings file in milliseconds; a value too large for that saturates.
+int secondsToMs(int seconds)
+{
+    return static_cast<int>(std::clamp<qint64>(qint64(seconds) * kMsPerSecond, INT_MIN, INT_MAX));
+}
 
 QString fromStd(const std::string& text)
 {
@@ -49,10 +57,10 @@ QString Config::getSoftwareVersion() const { return m_pair.getValue("generic", "
 bool Config::getLicenseAgreed() const { return m_pair.getInt("generic", "license.agreed", 0) == 1; }
 void Config::setLicenseAgreed() { m_pair.setInt("generic", "license.agreed", 1); }
 
-int Config::getRecvTimeout() const { return m_pair.getInt("net", "timeout.recv", 30) * kMsPerSecond; }
-int Config::getConnectTimeout() const { return m_pair.getInt("net", "timeout.conn", 30) * kMsPerSecond; }
-int Config::getBigdataRecvTimeout() const { return m_pair.getInt("net", "bigdata.timeout.recv", 60) * kMsPerSecond; }
-int Config::getBigdataSendTimeout() const { return m_pair.getInt("net", "bigdata.timeout.send", 60) * kMsPerSecond; }
+int Config::getRecvTimeout() const { return secondsToMs(m_pair.getInt("net", "timeout.recv", 30)); }
+int Config::getConnectTimeout() const { return secondsToMs(m_pair.getInt("net", "timeout.conn", 30)); }
+int Config::getBigdataRecvTimeout() const { return secondsToMs(m_pair.getInt("net", "bigdata.timeout.recv", 60)); }
+int Config::getBigdataSendTimeout() const { return secondsToMs(m_pair.getInt("net", "bigdata.timeout.send", 60)); }
 bool Config::getSSLRenegotiationEnable() const { return m_pair.getInt("net", "ssl.renegotiation.enable", 0) == 1; }
 
 QString Config::getUrl() const { return m_pair.getValue("login", "addr"); }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 
 #include <QFile>
@@ -123,6 +124,16 @@ TEST_F(ConfigTest, IntegerGettersWithoutFixedFile)
     EXPECT_FALSE(config.getLicenseAgreed());        // true only when = 1
     EXPECT_TRUE(config.getPreferKnownHostkeys());   // any value but 0
     EXPECT_EQ(config.getTerminalMaxRow(), 0);
+}
+
+TEST_F(ConfigTest, TimeOutsTooLargeForMillisecondsSaturate)
+{
+    Config& config = make("[net]\ntimeout.recv=3000000\ntimeout.conn=-3000000\nbigdata.timeout.recv=2147483\n"
+                          "bigdata.timeout.send=2147484\n");
+    EXPECT_EQ(config.getRecvTimeout(), INT_MAX);
+    EXPECT_EQ(config.getConnectTimeout(), INT_MIN);
+    EXPECT_EQ(config.getBigdataRecvTimeout(), 2147483000);
+    EXPECT_EQ(config.getBigdataSendTimeout(), INT_MAX);
 }
 
 TEST_F(ConfigTest, SessionDbKeySuffixDefaultsToTheBuiltInValue)
