@@ -2,15 +2,14 @@
 
 #include <QRegularExpression>
 
-namespace {
-const QString kScheme = QStringLiteral("cvlaunchvarnel://");
-}
+#include "varnel/util/launch_info_parser.h"
 
 QString LogMask::launchUrl(const QString& text)
 {
-    if (!text.startsWith(kScheme, Qt::CaseInsensitive))
+    const QString& scheme = LaunchInfoParser::kScheme;
+    if (!text.startsWith(scheme, Qt::CaseInsensitive))
         return text;
-    return text.left(kScheme.size()) + "<" + QString::number(text.size() - kScheme.size()) + " chars>";
+    return text.left(scheme.size()) + "<" + QString::number(text.size() - scheme.size()) + " chars>";
 }
 
 QString LogMask::ticket(const QString& jsonText)
