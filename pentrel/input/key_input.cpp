@@ -28,7 +28,7 @@ std::optional<QString> keyInputText(const Keytab& keytab, TerminalKey key, KeyMo
         if (record.action.type != KeytabActionType::input || !matches(record, key, modifiers, modes))
             continue;
         QString text = keytabUnescape(record.action.value);
-        // The table writes the modifier forms with "*"; a device expects the xterm parameter.
+        // The table writes the modifier forms with "*"; a device expects the modifier number there.
         const int parameter = 1 + (modifiers.shift ? 1 : 0) + (modifiers.alt ? 2 : 0) + (modifiers.ctrl ? 4 : 0);
         text.replace(u'*', QString::number(parameter));
         return text;
