@@ -70,7 +70,12 @@ public:
         const auto receiving = [this] { enter(Phase::receiving); };
         QObject::connect(reply, &QNetworkReply::metaDataChanged, context, receiving);
         QObject::connect(reply, &QNetworkReply::readyRead, context, receiving);
-        QObject::connect(reply, &QNetworkReply::downloadProgress, context, [this](qint64 received, qint64) {
+        QObject::connect(reply, &QNetworkReply::downloadProgress, context, [this, reply](qint64 received, qint64 total) {
+            if (received > m_options.maxReplyBytes || total > m_options.maxReplyBytes) {
+                m_oversized = true;
+                reply->abort();
+                return;
+            }
             if (received > 0)
                 enter(Phase::receiving);
         });
@@ -92,6 +97,7 @@ public:
 
     void stop() { m_timer->stop(); }
     const QString& timeoutFailure() const { return m_timeoutText; }
+    bool oversized() const { return m_oversized; }
     const std::optional<PeerCertificate>& refused() const { return m_refused; }
     const QString& certificateText() const { return m_certificateText; }
 
@@ -158,6 +164,7 @@ private:
     QString m_timeoutText;
     std::optional<PeerCertificate> m_refused;
     QString m_certificateText;
+    bool m_oversized = false;
 };
 
 } // namespace
@@ -227,6 +234,8 @@ QCoro::Task<HttpClient::RawReply> HttpClient::exchange(QByteArray method, QStrin
 
     if (!watch.timeoutFailure().isEmpty())
         throw TransportFailure(TransportCause{watch.timeoutFailure(), std::nullopt});
+    if (watch.oversized())
+        throw TransportFailure(TransportCause{TransportFailure::oversizedText(options.maxReplyBytes), std::nullopt});
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid()) {
         RawReply raw{status.toInt(), reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString(),

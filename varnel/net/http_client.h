@@ -24,6 +24,8 @@ struct HttpOptions {
     int connectTimeout = 0;
     int sendTimeout = 0;
     int receiveTimeout = 0;
+    // A reply body past this size is dropped, so no server can exhaust the client's memory.
+    qint64 maxReplyBytes = 256LL * 1024 * 1024;
 };
 
 // The transport below the server client: one network access manager for the process, requests

@@ -29,6 +29,11 @@ QString TransportFailure::receiveTimeoutText(int ms)
     return QStringLiteral("Receiving data timeout[%1ms]").arg(ms);
 }
 
+QString TransportFailure::oversizedText(qint64 maxBytes)
+{
+    return QStringLiteral("Reply too large [over %1 bytes]").arg(maxBytes);
+}
+
 const QString& TransportFailure::certificateVerifyFailed()
 {
     static const QString text = QStringLiteral("CERTIFICATE_VERIFY_FAILED");

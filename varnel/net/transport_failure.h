@@ -33,6 +33,7 @@ public:
     static QString connectTimeoutText(int ms);
     static QString sendTimeoutText(int ms);
     static QString receiveTimeoutText(int ms);
+    static QString oversizedText(qint64 maxBytes);
     // Prefix of the text of a refused server certificate, which the login recognises.
     static const QString& certificateVerifyFailed();
 

@@ -163,6 +163,25 @@ TEST_F(HttpClientTest, ClosedConnectionIsATransportFailure)
     }
 }
 
+TEST_F(HttpClientTest, OversizedReplyIsDropped)
+{
+    serve(Scheme::http);
+    server->route("GET", "/big", [](const HubdeckRequest&) {
+        return HubdeckReply::text(200, QByteArray(64 * 1024, 'x'), "text/plain");
+    });
+    HttpOptions limited = options();
+    limited.maxReplyBytes = 1000;
+    try {
+        run(web->http().send("GET", "big", std::nullopt, limited));
+        FAIL() << "an oversized reply passed";
+    } catch (const TransportFailure& failure) {
+        ASSERT_TRUE(failure.cause());
+        EXPECT_EQ(failure.cause()->message, "Reply too large [over 1000 bytes]");
+    }
+    const HttpReply whole = run(web->http().send("GET", "big", std::nullopt, options()));
+    EXPECT_EQ(whole.text.size(), 64 * 1024);
+}
+
 TEST_F(HttpClientTest, RequestTakesItsOptionsWhenItStarts)
 {
     serve(Scheme::http);
