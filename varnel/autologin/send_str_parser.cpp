@@ -1,0 +1,40 @@
+#include "varnel/autologin/send_str_parser.h"
+
+#include <string>
+
+#include "varnel/autologin/send_str_filter.h"
+
+QString SendStrParser::parseSendStr(const QString& sendStr)
+{
+    if (sendStr.isEmpty())
+        return sendStr;
+    bool forced = false;
+    bool removed = false;
+    bool key = false;
+    std::wstring text = sendStr.toStdWString();
+    for (const auto& filter : filters()) {
+        if (!filter->apply(text))
+            continue;
+        forced = forced || filter->forceCr();
+        removed = removed || filter->removeCr();
+        key = key || filter->isKeyFilter();
+    }
+    QString result = QString::fromStdWString(text);
+    if (forced || !(removed || key))
+        result.append('\r');
+    return result;
+}
+
+const std::vector<std::unique_ptr<SendStrFilter>>& SendStrParser::filters()
+{
+    static const std::vector<std::unique_ptr<SendStrFilter>> list = [] {
+        std::vector<std::unique_ptr<SendStrFilter>> filters;
+        filters.push_back(std::make_unique<CtrlAltFilter>());
+        filters.push_back(std::make_unique<CtrlSimbolFilter>());
+        filters.push_back(std::make_unique<AddCrCharFilter>());
+        filters.push_back(std::make_unique<SubCrCharFilter>());
+        filters.push_back(std::make_unique<SpecilCharFilter>());
+        return filters;
+    }();
+    return list;
+}
