@@ -1,0 +1,135 @@
+#include "varnel/autologin/auto_login_frame.h"
+
+#include "varnel/app.h"
+#include "varnel/autologin/open_ssl.h"
+#include "varnel/model/connection_data.h"
+#include "varnel/util/loger.h"
+
+namespace {
+
+const QString preProcessName = "Preprocess Script Mode";
+
+} // namespace
+
+void AutoLoginFrame::addLoginScript(std::unique_ptr<LoginScript> script)
+{
+    script->outputCallback = [this](const QString& command, const LoginContext& context) {
+        return onOutputCommand(command, context);
+    };
+    if (script->name == preProcessName) {
+        script->changeModeCallback = nullptr;
+        preProcessScript = std::move(script);
+        return;
+    }
+    script->changeModeCallback = [this](const QString& target, const LoginContext& context) {
+        return onChangeMode(target, context);
+    };
+    loginScripts.push_back(std::move(script));
+}
+
+bool AutoLoginFrame::input(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    lastInput = text;
+    if (preProcessScript && preProcessScript->input(text))
+        return true;
+    if (curModeIndex >= 0 && curModeIndex < static_cast<int>(loginScripts.size()))
+        return loginScripts[static_cast<size_t>(curModeIndex)]->input(text);
+    return false;
+}
+
+bool AutoLoginFrame::onChangeMode(const QString&, const LoginContext&)
+{
+    ++curModeIndex;
+    // The line that finished one mode may already be the first prompt of the next.
+    input(lastInput);
+    return true;
+}
+
+bool AutoLoginFrame::onOutputCommand(const QString& command, const LoginContext& context)
+{
+    return outputCallback ? outputCallback(command, context) : false;
+}
+
+bool AutoLoginFrame::rawInput(const QString& piece)
+{
+    if (!connectionData || connectionData->isLocal)
+        return false;
+    const CliSetting& cli = connectionData->stDeviceSetting.cliSetting;
+    if (!cli.decodeChallengeEnable)
+        return false;
+    Loger& log = app().log();
+    if (cli.decodeChallengePrivateKeyID.isEmpty()) {
+        log.error(Logs::putty, "the decode challenge key id is empty");
+        return false;
+    }
+    const auto& key = connectionData->decodeChallengePrivateKey();
+    if (!key) {
+        log.error(Logs::putty, "the decode challenge key is null");
+        return false;
+    }
+    const auto& rules = connectionData->globalCliSetting.decodeChallengeRule;
+    if (rules.isEmpty()) {
+        log.error(Logs::putty, "the decode challenge rule list is empty");
+        return false;
+    }
+    const DecodeChallengeRule* rule = nullptr;
+    for (const DecodeChallengeRule& candidate : rules) {
+        if (candidate.isMatch(piece)) {
+            rule = &candidate;
+            break;
+        }
+    }
+    if (!rule)
+        return false;
+
+    log.info(Logs::putty, "matched decode challenge rule " + rule->challengeFormat);
+    const QString challenge = rule->getChallengeText(piece);
+    if (challenge.isEmpty()) {
+        log.error(Logs::putty, "get challenge text failed");
+        return true;
+    }
+    log.info(Logs::putty, "challenge text is " + challenge);
+    log.info(Logs::putty, "decode challenge text");
+    const QString code = decodeChallenge(challenge, key->keyContent, key->passwordPhrase);
+    if (code.isEmpty()) {
+        log.error(Logs::putty, "challenge code is empty");
+        return true;
+    }
+    log.info(Logs::putty, "challenge code valid, make response");
+    const QString response = rule->makeResponse(code, cli.UserPassword);
+    if (response.isEmpty()) {
+        log.info(Logs::putty, "challenge response is empty");
+        return true;
+    }
+    log.info(Logs::putty, "challenge response valid");
+    // The answer may hold the password: whoever looks at the context sees a hidden item.
+    auto item = std::make_shared<ExpectItem>();
+    item->carriesSecret = true;
+    onOutputCommand(response + "\r", LoginContext{item});
+    return true;
+}
+
+QString AutoLoginFrame::decodeChallenge(const QString& challenge, const QString& keyText, const QString& passphrase)
+{
+    OpenSSL openSsl;
+    const auto [text, error] = openSsl.rsaDecrpty(challenge, keyText, passphrase);
+    if (!error.isEmpty())
+        app().log().error(Logs::putty, "decode challenge failed, " + error);
+    return text;
+}
+
+bool AutoLoginFrame::saveToJson(Json& list) const
+{
+    const auto append = [&list](const LoginScript& script) {
+        Json entry = Json::object();
+        script.saveToJson(entry, true);
+        list.push_back(std::move(entry));
+    };
+    if (preProcessScript)
+        append(*preProcessScript);
+    for (const auto& script : loginScripts)
+        append(*script);
+    return true;
+}
