@@ -18,6 +18,15 @@ public:
     }
 
     QString text() const { return QString::fromUtf8(read().mid(m_start)); }
+    // Whether one record of that level holds the text.
+    bool hasLine(const QString& level, const QString& needle) const
+    {
+        for (const QString& line : text().split('\n')) {
+            if (line.contains("[" + level + "]") && line.contains(needle))
+                return true;
+        }
+        return false;
+    }
 
 private:
     QByteArray read() const

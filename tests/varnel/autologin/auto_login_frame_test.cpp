@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include "tests/varnel/autologin/challenge_keys.h"
+#include "tests/varnel/autologin/log_tail.h"
+#include "varnel/autologin/auto_login_frame.h"
+#include "varnel/model/connection_data.h"
+
+namespace {
+
+// A server device that answers challenges with the test key.
+class AutoLoginFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ensureTestApp();
+        connection = std::make_shared<ConnectionData>();
+        CliSetting& cli = connection->stDeviceSetting.cliSetting;
+        cli.UserPassword = "pw-77";
+        cli.decodeChallengeEnable = true;
+        auto key = std::make_shared<NsSshPrivateKey>();
+        key->ID = "ck-1";
+        key->keyContent = keys.encrypted;
+        key->passwordPhrase = keys.passphrase;
+        connection->decodeChallengePrivateKey(key);
+        connection->globalCliSetting.decodeChallengeRule.append(
+            DecodeChallengeRule{"Challenge: $(challenge text) Response:", "$(password)$(challenge code)"});
+        frame.connectionData = connection;
+        frame.outputCallback = [this](const QString& command, const LoginContext& context) {
+            sent.append(command);
+            EXPECT_TRUE(context.expectItem->isMasked());
+            return true;
+        };
+    }
+
+    QString piece() const { return "\r\nChallenge: " + keys.encipher("482913") + " Response: "; }
+
+    const ChallengeKeys& keys = ChallengeKeys::get();
+    std::shared_ptr<ConnectionData> connection;
+    AutoLoginFrame frame;
+    QStringList sent;
+};
+
+TEST_F(AutoLoginFrameTest, AnswersAChallengeWithoutLoggingTheAnswer)
+{
+    const LogTail log;
+    EXPECT_FALSE(frame.rawInput("R1>"));
+    EXPECT_TRUE(frame.rawInput(piece()));
+    EXPECT_EQ(sent, QStringList{"pw-77482913\r"});
+    const QString text = log.text();
+    for (const char* line : {"matched decode challenge rule Challenge: $(challenge text) Response:",
+                             "challenge text is ", "decode challenge text", "challenge code valid, make response",
+                             "challenge response valid"})
+        EXPECT_TRUE(text.contains(line)) << line;
+    EXPECT_FALSE(text.contains("482913"));
+    EXPECT_FALSE(text.contains("pw-77"));
+}
+
+TEST_F(AutoLoginFrameTest, HandledPiecesThatCannotBeAnswered)
+{
+    const LogTail log;
+    EXPECT_TRUE(frame.rawInput("challenge: QUJD response: "));
+    connection->decodeChallengePrivateKey()->passwordPhrase = "wrong";
+    EXPECT_TRUE(frame.rawInput(piece()));
+    EXPECT_TRUE(sent.isEmpty());
+    const QString text = log.text();
+    EXPECT_TRUE(log.hasLine("ERROR", "get challenge text failed")) << text.toStdString();
+    EXPECT_TRUE(log.hasLine("ERROR", "decode challenge failed, failed to load private key: Error (0x"));
+    EXPECT_TRUE(log.hasLine("ERROR", "challenge code is empty"));
+}
+
+TEST_F(AutoLoginFrameTest, NoChallengeWithoutTheWholeSetUp)
+{
+    struct Case {
+        std::function<void(ConnectionData&)> change;
+        const char* error;
+    };
+    const std::vector<Case> cases = {
+        {[](ConnectionData& c) { c.isLocal = true; }, nullptr},
+        {[](ConnectionData& c) { c.stDeviceSetting.cliSetting.decodeChallengeEnable = false; }, nullptr},
+        {[](ConnectionData& c) { c.stDeviceSetting.cliSetting.decodeChallengePrivateKeyID.clear(); },
+         "the decode challenge key id is empty"},
+        {[](ConnectionData& c) {
+             c.decodeChallengePrivateKey(nullptr);
+             c.stDeviceSetting.cliSetting.decodeChallengePrivateKeyID = "ck-1";
+         },
+         "the decode challenge key is null"},
+        {[](ConnectionData& c) { c.globalCliSetting.decodeChallengeRule.clear(); },
+         "the decode challenge rule list is empty"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        const LogTail log;
+        c.change(*connection);
+        EXPECT_FALSE(frame.rawInput(piece()));
+        EXPECT_TRUE(sent.isEmpty());
+        if (c.error) {
+            EXPECT_TRUE(log.hasLine("ERROR", c.error)) << c.error;
+        }
+    }
+    AutoLoginFrame jumpboxTest;
+    EXPECT_FALSE(jumpboxTest.rawInput(piece()));
+}
+
+} // namespace
