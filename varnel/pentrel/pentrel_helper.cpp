@@ -18,12 +18,14 @@ QString PentrelHelper::getLineText(int line, std::optional<int> start, std::opti
 {
     if (!isValidLine(line))
         return {};
-    const BufferLine& bufferLine = m_terminal.buffer().lines()[line];
-    const int first = std::max(start.value_or(0), 0);
-    const int last = std::min(end.value_or(bufferLine.length() - 1), bufferLine.length() - 1);
+    const auto& cells = m_terminal.buffer().lines()[line].cells();
+    const int last = static_cast<int>(cells.size()) - 1;
+    const int from = std::max(start.value_or(0), 0);
+    const int to = std::min(end.value_or(last), last);
     QString text;
-    for (int column = first; column <= last; ++column) {
-        const Cell& cell = bufferLine.cells()[static_cast<size_t>(column)];
+    text.reserve(std::max(to - from + 1, 0));
+    for (int column = from; column <= to; ++column) {
+        const Cell& cell = cells[column];
         if (cell.width() == 0)
             continue;
         const char32_t codePoint = cell.hasCodePoint() ? cell.codePoint() : 0;
@@ -33,4 +35,81 @@ QString PentrelHelper::getLineText(int line, std::optional<int> start, std::opti
             text += QString::fromUcs4(&codePoint, 1);
     }
     return text;
+}
+
+QString PentrelHelper::getMultiLineText(int from, int to) const
+{
+    QString text;
+    for (int line = std::max(from, 0), end = std::min(to, getLineCount()); line < end; ++line) {
+        text += getLineText(line);
+        text += QLatin1Char('\n');
+    }
+    return text;
+}
+
+int PentrelHelper::getCurrentLine() const
+{
+    return m_terminal.buffer().currentLineIndex();
+}
+
+int PentrelHelper::getFirstVisibleLine() const
+{
+    return m_terminal.buffer().getFirstVisibleLine();
+}
+
+bool PentrelHelper::isSelected() const
+{
+    const Selection& selection = m_terminal.selection();
+    if (!selection.isComplete())
+        return false;
+    const Position& start = *selection.start;
+    const Position& end = *selection.end;
+    return end.y > start.y || (end.y == start.y && end.x >= start.x);
+}
+
+int PentrelHelper::getSelectionLineStart() const
+{
+    return isSelected() ? m_terminal.selection().start->y : -1;
+}
+
+int PentrelHelper::getSelectionLineEnd() const
+{
+    return isSelected() ? m_terminal.selection().end->y : -1;
+}
+
+Position PentrelHelper::getSelectionPostionStart() const
+{
+    return isSelected() ? *m_terminal.selection().start : Position{-1, -1};
+}
+
+Position PentrelHelper::getSelectionPostionEnd() const
+{
+    return isSelected() ? *m_terminal.selection().end : Position{-1, -1};
+}
+
+QString PentrelHelper::getSelectionText() const
+{
+    if (!isSelected())
+        return {};
+    return getText(*m_terminal.selection().start, *m_terminal.selection().end);
+}
+
+QString PentrelHelper::getText(Position start, Position end) const
+{
+    if (start.y == end.y)
+        return getLineText(start.y, start.x, end.x);
+    QString text = getLineText(start.y, start.x) + QLatin1Char('\n');
+    for (int line = start.y + 1; line < end.y; ++line)
+        text += getLineText(line) + QLatin1Char('\n');
+    text += getLineText(end.y, 0, end.x) + QLatin1Char('\n');
+    return text;
+}
+
+void PentrelHelper::selectText(Position start, Position end)
+{
+    Selection& selection = m_terminal.selection();
+    selection.clear();
+    selection.init(start);
+    selection.update(end);
+    m_terminal.refresh();
 }

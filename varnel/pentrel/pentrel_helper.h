@@ -4,19 +4,35 @@
 
 #include <QString>
 
+#include "pentrel/mouse/selection.h"
+
 class Terminal;
 
-// Text services over the active buffer of one terminal; made on the spot wherever needed.
+// Text and selection of one terminal's active buffer, read on the spot; holds no state of its own.
 class PentrelHelper {
 public:
-    explicit PentrelHelper(const Terminal& terminal) : m_terminal(terminal) {}
+    explicit PentrelHelper(Terminal& terminal) : m_terminal(terminal) {}
 
     int getLineCount() const;
     bool isValidLine(int line) const;
-    // The characters of the cells from start to end inclusive, one per cell (blanks kept, the
-    // second halves of wide characters skipped); "" for an invalid line.
-    QString getLineText(int line, std::optional<int> start = std::nullopt, std::optional<int> end = std::nullopt) const;
+    // The cells start..end inclusive, clamped to the line; empty cells read as blanks and the
+    // second halves of wide characters are skipped. An invalid line gives "".
+    QString getLineText(int line, std::optional<int> start = {}, std::optional<int> end = {}) const;
+    // Lines from..to-1, clamped to the buffer, each followed by "\n".
+    QString getMultiLineText(int from, int to) const;
+    int getCurrentLine() const;
+    int getFirstVisibleLine() const;
+
+    bool isSelected() const;
+    int getSelectionLineStart() const;
+    int getSelectionLineEnd() const;
+    Position getSelectionPostionStart() const;
+    Position getSelectionPostionEnd() const;
+    QString getSelectionText() const;
+    // One line: its cells start.x..end.x without a line break; several lines: each ends with "\n".
+    QString getText(Position start, Position end) const;
+    void selectText(Position start, Position end);
 
 private:
-    const Terminal& m_terminal;
+    Terminal& m_terminal;
 };
