@@ -154,6 +154,11 @@ void Config::setPromptSpliters(const QStringList& spliters)
     writeJsonList("identifing", "spliters", spliters);
 }
 
+QStringList Config::getMorePrompts() const
+{
+    return readJsonList("identifing", "mores", false, "parser more prompts fail ");
+}
+
 int Config::getSpacesOfTab() const { return m_pair.getInt("compare", "spaces_of_tab", 4); }
 int Config::getCompareMaxRow() const { return m_pair.getInt("compare", "maxrow", 4096); }
 int Config::getMapNoteMaxLength() const { return m_pair.getInt("publish", "map.note.length.max", 70); }

@@ -101,6 +101,7 @@ public:
     QStringList getNotSendCommands() const;
     QStringList getPromptSpliters() const;
     void setPromptSpliters(const QStringList& spliters);
+    QStringList getMorePrompts() const;
 
     // compare, publish, confirm
     int getSpacesOfTab() const;
