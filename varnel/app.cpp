@@ -6,13 +6,16 @@
 #include <QMessageBox>
 
 #include "varnel/launcher.h"
+#include "varnel/mgr/batch_command_mgr.h"
 #include "varnel/mgr/connection_db.h"
 #include "varnel/mgr/device_icon_mgr.h"
+#include "varnel/mgr/execution_log_mgr.h"
 #include "varnel/mgr/full_cmd_mgr.h"
 #include "varnel/mgr/limit_cmd_mgr.h"
 #include "varnel/mgr/local_cmd_db.h"
 #include "varnel/model/login_status.h"
 #include "varnel/net/web_client.h"
+#include "varnel/putty/command_line_parser.h"
 #include "varnel/util/channel_messenger.h"
 #include "varnel/util/config.h"
 #include "varnel/util/database_factory.h"
@@ -88,6 +91,8 @@ void App::create()
     m_limitCmdMgr = std::make_unique<LimitCmdMgr>(*m_web, *m_log);
     m_localCmdDb = std::make_unique<LocalCmdDb>(*m_log, databaseFactory(), [this] { return fileSys().getHisDbFile(); },
                                                 [this] { return mainChannel().getRunningAppList(); });
+    m_executionLogMgr = std::make_unique<ExecutionLogMgr>(*m_config, *m_fileSys);
+    m_batchCmdMgr = std::make_unique<BatchCommandMgr>();
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, m_log.get(), [log = m_log.get()] { log->flush(); });
 }
 
@@ -100,6 +105,7 @@ QCoro::Task<> App::init()
     mainChannel().init();
     spawnGuarded(ipcServer().start());
     co_await connectionDb().initSqlite();
+    CommandLineParser::loadParserRule(config(), log());
     // cmdhis.db may still be in preparation when init completes.
     spawnGuarded(localCmdDb().init());
 }
@@ -162,6 +168,16 @@ LimitCmdMgr& App::limitCmdMgr() const
 LocalCmdDb& App::localCmdDb() const
 {
     return member(m_localCmdDb, "localCmdDb");
+}
+
+ExecutionLogMgr& App::executionLogMgr() const
+{
+    return member(m_executionLogMgr, "executionLogMgr");
+}
+
+BatchCommandMgr& App::batchCmdMgr() const
+{
+    return member(m_batchCmdMgr, "batchCmdMgr");
 }
 
 QCoro::Task<> App::onLogin()

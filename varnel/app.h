@@ -7,9 +7,11 @@
 
 #include "varnel/model/launch_info.h"
 
+class BatchCommandMgr;
 class Config;
 class ConnectionDb;
 class DeviceIconMgr;
+class ExecutionLogMgr;
 class FileSys;
 class IpcServer;
 class LocalCmdDb;
@@ -48,6 +50,8 @@ public:
     FullCmdMgr& fullCmdMgr() const;
     LimitCmdMgr& limitCmdMgr() const;
     LocalCmdDb& localCmdDb() const;
+    ExecutionLogMgr& executionLogMgr() const;
+    BatchCommandMgr& batchCmdMgr() const;
 
     // The launch decoded from the first command-line argument, if any.
     const std::optional<LaunchInfo>& launchInfo() const { return m_launchInfo; }
@@ -72,6 +76,8 @@ private:
     std::unique_ptr<FullCmdMgr> m_fullCmdMgr;
     std::unique_ptr<LimitCmdMgr> m_limitCmdMgr;
     std::unique_ptr<LocalCmdDb> m_localCmdDb;
+    std::unique_ptr<ExecutionLogMgr> m_executionLogMgr;
+    std::unique_ptr<BatchCommandMgr> m_batchCmdMgr;
 };
 
 inline App& app()
