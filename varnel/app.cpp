@@ -15,6 +15,7 @@
 #include "varnel/mgr/local_cmd_db.h"
 #include "varnel/model/login_status.h"
 #include "varnel/net/web_client.h"
+#include "varnel/pentrel/find_mgr.h"
 #include "varnel/putty/command_line_parser.h"
 #include "varnel/util/channel_messenger.h"
 #include "varnel/util/config.h"
@@ -91,6 +92,8 @@ void App::create()
     m_limitCmdMgr = std::make_unique<LimitCmdMgr>(*m_web, *m_log);
     m_localCmdDb = std::make_unique<LocalCmdDb>(*m_log, databaseFactory(), [this] { return fileSys().getHisDbFile(); },
                                                 [this] { return mainChannel().getRunningAppList(); });
+    // Until the open-session list exists there is no selected session to search.
+    m_findMgr = std::make_unique<FindMgr>([]() -> PentrelController* { return nullptr; });
     m_executionLogMgr = std::make_unique<ExecutionLogMgr>(*m_config, *m_fileSys);
     m_batchCmdMgr = std::make_unique<BatchCommandMgr>();
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, m_log.get(), [log = m_log.get()] { log->flush(); });
@@ -168,6 +171,11 @@ LimitCmdMgr& App::limitCmdMgr() const
 LocalCmdDb& App::localCmdDb() const
 {
     return member(m_localCmdDb, "localCmdDb");
+}
+
+FindMgr& App::findMgr() const
+{
+    return member(m_findMgr, "findMgr");
 }
 
 ExecutionLogMgr& App::executionLogMgr() const

@@ -13,6 +13,7 @@ class ConnectionDb;
 class DeviceIconMgr;
 class ExecutionLogMgr;
 class FileSys;
+class FindMgr;
 class IpcServer;
 class LocalCmdDb;
 class LoginStatus;
@@ -50,6 +51,7 @@ public:
     FullCmdMgr& fullCmdMgr() const;
     LimitCmdMgr& limitCmdMgr() const;
     LocalCmdDb& localCmdDb() const;
+    FindMgr& findMgr() const;
     ExecutionLogMgr& executionLogMgr() const;
     BatchCommandMgr& batchCmdMgr() const;
 
@@ -76,6 +78,7 @@ private:
     std::unique_ptr<FullCmdMgr> m_fullCmdMgr;
     std::unique_ptr<LimitCmdMgr> m_limitCmdMgr;
     std::unique_ptr<LocalCmdDb> m_localCmdDb;
+    std::unique_ptr<FindMgr> m_findMgr;
     std::unique_ptr<ExecutionLogMgr> m_executionLogMgr;
     std::unique_ptr<BatchCommandMgr> m_batchCmdMgr;
 };
