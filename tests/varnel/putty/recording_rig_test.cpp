@@ -1,0 +1,137 @@
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include <QCoro/QCoroTask>
+#include <QDir>
+
+#include "pentrel/terminal/terminal.h"
+#include "tests/support/await_task.h"
+#include "tests/support/captured_log.h"
+#include "tests/support/device_rig.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_app.h"
+#include "tests/varnel/putty/fake_bin.h"
+#include "tests/varnel/putty/session_fixture.h"
+#include "varnel/mgr/execution_log_mgr.h"
+#include "varnel/mgr/local_cmd_db.h"
+#include "varnel/putty/cli_record_addon.h"
+#include "varnel/putty/cli_recorder.h"
+#include "varnel/putty/command_line_parser.h"
+#include "varnel/putty/crlf_fixup_addon.h"
+#include "varnel/putty/putty_debug_addon.h"
+#include "varnel/putty/putty_terminal.h"
+#include "varnel/putty/relogin_addon.h"
+#include "varnel/putty/session_log_addon.h"
+#include "varnel/app.h"
+#include "varnel/util/config.h"
+#include "varnel/util/database_factory.h"
+#include "varnel/util/file_sys.h"
+
+namespace {
+
+constexpr int loginMs = 15000;
+
+// A session over our plink and the loopback device rig with the recording and log add-ons of a
+// session tab, each over its own store and folder.
+class RecordingRigTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ensureTestApp();
+        rig = DeviceRig::get();
+        ASSERT_NE(rig, nullptr) << DeviceRig::error().toStdString();
+        oldHome = qgetenv("HOME");
+        QDir(home.path()).mkpath(".putty");
+        qputenv("HOME", home.path().toLocal8Bit());
+        const QString user = dir.write("varnel.ini", QStringLiteral("[identifing]\nspliters=[\">\", \"#\"]\n"
+                                                                    "[terminalView]\nlog.auto.save=1\n[cli_log]\nexport_folder=%1\n")
+                                                         .arg(dir.file("logs"))
+                                                         .toUtf8());
+        config.init(QStringLiteral(VARNEL_SOURCE_DIR "/assets/conf/fix_varnel.ini"), user, dir.file("release.json"));
+        CommandLineParser::loadParserRule(config, log.log());
+        awaitTask(db.init());
+        executionLogMgr = std::make_unique<ExecutionLogMgr>(config, app().fileSys());
+    }
+
+    void TearDown() override
+    {
+        if (session && session->isConnected())
+            QCoro::waitFor(session->disconnect());
+        if (session)
+            session->release();
+        session.reset();
+        EXPECT_TRUE(waitUntil([] { return !plinkLeft(); }, 5000)) << "plink left running";
+        qputenv("HOME", oldHome);
+    }
+
+    QString text() { return terminalText(session->terminal()); }
+    bool shows(const QString& what, int ms = loginMs)
+    {
+        return waitUntil([&] { return text().contains(what); }, ms);
+    }
+    void type(const QString& input) { session->onInputData(input); }
+    QList<LocalCmd> rows() { return awaitTask(db.getList(recorder.connectionId(), 10)); }
+
+    const DeviceRig* rig = nullptr;
+    TempDir home;
+    QByteArray oldHome;
+    TempDir dir;
+    CapturedLog log;
+    Config config{log.log()};
+    std::unique_ptr<ExecutionLogMgr> executionLogMgr;
+    DatabaseFactory factory{dir.file("no-package/libsqlite3.so"), [](const QString&) {}};
+    LocalCmdDb db{log.log(), factory, [this] { return dir.file("cmdhis.db"); },
+                  []() -> QCoro::Task<QStringList> { co_return QStringList{}; }};
+    CliRecorder recorder{"1234567", db, log.log()};
+    std::unique_ptr<PuttyTerminal> session;
+};
+
+TEST_F(RecordingRigTest, ShowVersionGivesOneRowAndTheExecutionLogHoldsTheSession)
+{
+    session = std::make_unique<PuttyTerminal>(deviceConnection("127.0.0.1", rig->sshPort(), 1, rig->user(), {}), false, 20);
+    session->use(std::make_unique<PuttyDebugAddon>());
+    session->use(std::make_unique<ReloginAddon>());
+    session->use(std::make_unique<CliRecordAddon>(recorder, config, log.log()));
+    session->use(std::make_unique<CrlfFixupAddon>());
+    auto logs = std::make_unique<SessionLogAddon>(config, log.log(), *executionLogMgr);
+    SessionLogAddon& sessionLog = *logs;
+    const QString path = sessionLog.genExecutionLogFile("R1 lab:22");
+    ASSERT_TRUE(path.startsWith(dir.file("logs/R1_lab_22_"))) << path.toStdString();
+    session->use(std::move(logs));
+    session->onResize(100, 30);
+
+    ASSERT_TRUE(shows("Store key in cache?")) << text().toStdString();
+    type("y\r");
+    ASSERT_TRUE(shows("'s password:")) << text().toStdString();
+    type(rig->password() + "\r");
+    ASSERT_TRUE(shows("R1>")) << text().toStdString();
+
+    type("show version");
+    ASSERT_TRUE(shows("R1>show version")) << text().toStdString();
+    type("\r");
+    ASSERT_TRUE(waitUntil([&] { return rows().size() == 1; }, 5000));
+    const LocalCmd row = rows().front();
+    EXPECT_EQ(row.command, "show version");
+    const QString output = awaitTask(db.getCommandData(row)).value_or(QString());
+    // The command's line (behind the password prompt, which the device answered on that line).
+    EXPECT_TRUE(output.section('\n', 0, 0).endsWith("R1>show version")) << output.toStdString();
+    EXPECT_TRUE(output.contains("\nSimulated Router Software, Version ")) << output.toStdString();
+    EXPECT_TRUE(output.trimmed().endsWith("Configuration register is 0x0101")) << output.toStdString();
+    EXPECT_FALSE(output.trimmed().endsWith("R1>")); // the prompt after it is not its output
+    EXPECT_TRUE(session->loggedIn());
+
+    // The execution log has the session's lines, but not the prompt still being typed on.
+    ASSERT_TRUE(waitUntil([&] { return QString::fromUtf8(TempDir::read(path)).contains("Configuration register is"); }, 5000));
+    const QString written = QString::fromUtf8(TempDir::read(path));
+    EXPECT_TRUE(written.contains("R1>show version\nSimulated Router Software"));
+    EXPECT_FALSE(written.contains(rig->password()));
+    EXPECT_FALSE(written.trimmed().endsWith("R1>"));
+
+    QCoro::waitFor(session->disconnect());
+    ASSERT_TRUE(waitUntil([&] { return QString::fromUtf8(TempDir::read(path)).trimmed().endsWith("R1>"); }, 5000))
+        << TempDir::read(path).right(200).toStdString();
+    EXPECT_EQ(rows().size(), 1);
+}
+
+} // namespace
