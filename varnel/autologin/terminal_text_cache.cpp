@@ -47,7 +47,7 @@ void TerminalTextCache::store(qint64 line, const QString& text)
         cachedLines[static_cast<size_t>(at)] = text;
 }
 
-void TerminalTextCache::feedChangedLines(const Terminal& terminal, qint64 droppedLines,
+void TerminalTextCache::feedChangedLines(Terminal& terminal, qint64 droppedLines,
                                          const std::function<bool(const QString& line)>& input)
 {
     const PentrelHelper helper(terminal);

@@ -22,6 +22,6 @@ public:
 
     // Offers the changed lines among the last 50 of the terminal, bottom line first, until input
     // acts on one; the buffer's first line is never offered.
-    void feedChangedLines(const Terminal& terminal, qint64 droppedLines,
+    void feedChangedLines(Terminal& terminal, qint64 droppedLines,
                           const std::function<bool(const QString& line)>& input);
 };

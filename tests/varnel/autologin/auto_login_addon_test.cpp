@@ -20,7 +20,7 @@ namespace {
 
 constexpr int loginMs = 20000;
 
-QString screenText(const Terminal& terminal)
+QString screenText(Terminal& terminal)
 {
     const PentrelHelper helper(terminal);
     QStringList lines;
