@@ -7,12 +7,14 @@
 
 #include "varnel/launcher.h"
 #include "varnel/mgr/batch_command_mgr.h"
+#include "varnel/mgr/connection_data_mgr.h"
 #include "varnel/mgr/connection_db.h"
 #include "varnel/mgr/device_icon_mgr.h"
 #include "varnel/mgr/execution_log_mgr.h"
 #include "varnel/mgr/full_cmd_mgr.h"
 #include "varnel/mgr/limit_cmd_mgr.h"
 #include "varnel/mgr/local_cmd_db.h"
+#include "varnel/mgr/tenant_domain_mgr.h"
 #include "varnel/model/login_status.h"
 #include "varnel/net/web_client.h"
 #include "varnel/pentrel/find_mgr.h"
@@ -78,9 +80,16 @@ void App::create()
                                                   [this] { return ipcServer().ownPeer(); });
     m_ipcServer = std::make_unique<IpcServer>(*m_log, *m_fileSys, *m_loginStatus, *m_mainChannel,
                                               Launcher::startNewApp);
-    // The default domain comes from the tenant manager once it is built here.
+    m_domainMgr = std::make_unique<TenantDomainMgr>(*m_log);
     m_deviceIconMgr = std::make_unique<DeviceIconMgr>(*m_web, *m_config, *m_fileSys,
-                                                      [] { return std::optional<DeviceIconMgr::Domain>(); });
+                                                      [this]() -> std::optional<DeviceIconMgr::Domain> {
+                                                          const auto domain = domainMgr().getDomainInfo({}, {});
+                                                          if (!domain)
+                                                              return std::nullopt;
+                                                          return DeviceIconMgr::Domain{domain->tenantId, domain->guid};
+                                                      });
+    m_connectionDataMgr = std::make_unique<ConnectionDataMgr>(*m_web, *m_domainMgr, *m_log,
+                                                              [this] { return loginStatus().userId(); });
     ConnectionDb::Env sessionDb;
     sessionDb.dbFile = [this] { return fileSys().getSessionDbFile(); };
     sessionDb.keySuffix = [this] { return config().getSessionDbKeySuffix(); };
@@ -148,9 +157,19 @@ IpcServer& App::ipcServer() const
     return member(m_ipcServer, "ipcServer");
 }
 
+TenantDomainMgr& App::domainMgr() const
+{
+    return member(m_domainMgr, "domainMgr");
+}
+
 DeviceIconMgr& App::deviceIconMgr() const
 {
     return member(m_deviceIconMgr, "deviceIconMgr");
+}
+
+ConnectionDataMgr& App::connectionDataMgr() const
+{
+    return member(m_connectionDataMgr, "connectionDataMgr");
 }
 
 ConnectionDb& App::connectionDb() const

@@ -9,6 +9,7 @@
 
 class BatchCommandMgr;
 class Config;
+class ConnectionDataMgr;
 class ConnectionDb;
 class DeviceIconMgr;
 class ExecutionLogMgr;
@@ -20,6 +21,7 @@ class LoginStatus;
 class FullCmdMgr;
 class LimitCmdMgr;
 class Loger;
+class TenantDomainMgr;
 class WebClient;
 class MainChannel;
 
@@ -46,7 +48,9 @@ public:
     LoginStatus& loginStatus() const;
     MainChannel& mainChannel() const;
     IpcServer& ipcServer() const;
+    TenantDomainMgr& domainMgr() const;
     DeviceIconMgr& deviceIconMgr() const;
+    ConnectionDataMgr& connectionDataMgr() const;
     ConnectionDb& connectionDb() const;
     FullCmdMgr& fullCmdMgr() const;
     LimitCmdMgr& limitCmdMgr() const;
@@ -73,7 +77,9 @@ private:
     std::unique_ptr<FileSys> m_fileSys;
     std::unique_ptr<WebClient> m_web;
     std::unique_ptr<IpcServer> m_ipcServer;
+    std::unique_ptr<TenantDomainMgr> m_domainMgr;
     std::unique_ptr<DeviceIconMgr> m_deviceIconMgr;
+    std::unique_ptr<ConnectionDataMgr> m_connectionDataMgr;
     std::unique_ptr<ConnectionDb> m_connectionDb;
     std::unique_ptr<FullCmdMgr> m_fullCmdMgr;
     std::unique_ptr<LimitCmdMgr> m_limitCmdMgr;

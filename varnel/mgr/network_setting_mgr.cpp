@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "varnel/app.h"
+#include "varnel/net/web_client.h"
+
 namespace {
 
 template <typename T>
@@ -41,7 +44,94 @@ Json toArray(const QList<std::shared_ptr<T>>& list)
     return array;
 }
 
+template <typename T>
+std::shared_ptr<T> findByAlias(const QList<std::shared_ptr<T>>& list, const QString& name)
+{
+    for (const auto& item : list) {
+        if (item->alias == name)
+            return item;
+    }
+    return nullptr;
+}
+
+// The saved object itself takes the place of the entry with its id, or joins the end.
+template <typename T>
+void putById(QList<std::shared_ptr<T>>& list, const std::shared_ptr<T>& saved)
+{
+    for (auto& item : list) {
+        if (item->ID == saved->ID) {
+            item = saved;
+            return;
+        }
+    }
+    list.append(saved);
+}
+
 } // namespace
+
+NetworkSettingMgr::NetworkSettingMgr(WebClient& web)
+    : m_web(&web)
+{
+}
+
+WebClient& NetworkSettingMgr::web() const
+{
+    return m_web ? *m_web : app().web();
+}
+
+QCoro::Task<bool> NetworkSettingMgr::loadUserNetworkSetting(QString domainId, QString tenantId)
+{
+    web().setTenantDomain(tenantId, domainId);
+    const NetworkSettingRsp rsp = co_await web().getNetworkSetting();
+    m_domainId = domainId;
+    m_tenantId = tenantId;
+    m_jumpboxes = rsp.jumpboxes;
+    m_privateKeys = rsp.privateKeys;
+    adjustJumpboxSshKey();
+    co_return true;
+}
+
+QCoro::Task<bool> NetworkSettingMgr::saveJumpbox(std::shared_ptr<Jumpbox> jumpbox)
+{
+    web().setTenantDomain(m_tenantId, m_domainId);
+    if ((co_await web().saveJumpbox(jumpbox)).ok)
+        putById(m_jumpboxes, jumpbox);
+    co_return true;
+}
+
+QCoro::Task<bool> NetworkSettingMgr::savePrivateKey(std::shared_ptr<NsSshPrivateKey> privateKey)
+{
+    web().setTenantDomain(m_tenantId, m_domainId);
+    if ((co_await web().savePrivateKey(privateKey)).ok)
+        putById(m_privateKeys, privateKey);
+    co_return true;
+}
+
+QCoro::Task<bool> NetworkSettingMgr::deleteJumbox(QString id)
+{
+    web().setTenantDomain(m_tenantId, m_domainId);
+    if ((co_await web().deleteJumpbox(id)).ok)
+        m_jumpboxes.removeIf([&id](const auto& item) { return item->ID == id; });
+    co_return true;
+}
+
+QCoro::Task<bool> NetworkSettingMgr::deletePrivateKey(QString id)
+{
+    web().setTenantDomain(m_tenantId, m_domainId);
+    if ((co_await web().deletePrivateKey(id)).ok)
+        m_privateKeys.removeIf([&id](const auto& item) { return item->ID == id; });
+    co_return true;
+}
+
+std::shared_ptr<Jumpbox> NetworkSettingMgr::getJumpboxByName(const QString& name) const
+{
+    return findByAlias(m_jumpboxes, name);
+}
+
+std::shared_ptr<NsSshPrivateKey> NetworkSettingMgr::getSshPrivateKeyByName(const QString& name) const
+{
+    return findByAlias(m_privateKeys, name);
+}
 
 const QList<std::shared_ptr<Jumpbox>>& NetworkSettingMgr::jumpboxes() const
 {

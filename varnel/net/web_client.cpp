@@ -135,15 +135,20 @@ void WebClient::setTenantDomain(const QString& tenantGuid, const QString& domain
 
 void WebClient::addHeader()
 {
+    addHeader(scope());
+}
+
+void WebClient::addHeader(const WebScope& scope)
+{
     auto& headers = m_http.options().headers;
     headers.clear();
     headers.append(qMakePair(QByteArray("content-type"), QByteArray("application/json; charset=utf-8")));
     if (!m_accessToken.isEmpty())
         headers.append(qMakePair(QByteArray("Authorization"), "Bearer " + m_accessToken.toUtf8()));
-    if (!m_tenantGuid.isEmpty())
-        headers.append(qMakePair(QByteArray("TenantGuid"), m_tenantGuid.toUtf8()));
-    if (!m_domainGuid.isEmpty())
-        headers.append(qMakePair(QByteArray("DomainGuid"), m_domainGuid.toUtf8()));
+    if (!scope.tenantGuid.isEmpty())
+        headers.append(qMakePair(QByteArray("TenantGuid"), scope.tenantGuid.toUtf8()));
+    if (!scope.domainGuid.isEmpty())
+        headers.append(qMakePair(QByteArray("DomainGuid"), scope.domainGuid.toUtf8()));
 }
 
 void WebClient::removeTokenHeader()

@@ -11,20 +11,31 @@
 #include <QString>
 #include <QUrl>
 
+#include "varnel/model/apply_profile_info_req.h"
 #include "varnel/model/audit_log.h"
+#include "varnel/model/device_setting.h"
+#include "varnel/model/jumpbox.h"
+#include "varnel/model/login_profile.h"
+#include "varnel/model/ns_ssh_private_key.h"
 #include "varnel/model/user_profile.h"
 #include "varnel/net/auth_ticket_rsp.h"
 #include "varnel/net/baseline_rsp.h"
 #include "varnel/net/command_list_rsp.h"
+#include "varnel/net/device_group_tree_res.h"
+#include "varnel/net/device_setting_rsp.h"
 #include "varnel/net/device_type_rsp.h"
 #include "varnel/net/http_client.h"
 #include "varnel/net/http_reply.h"
+#include "varnel/net/login_profile_rsp.h"
 #include "varnel/net/login_rsp.h"
+#include "varnel/net/network_setting_rsp.h"
 #include "varnel/net/password_key_pair.h"
 #include "varnel/net/rsa_public_key.h"
 #include "varnel/net/rsp_check_version.h"
 #include "varnel/net/rsp_get_public_key.h"
+#include "varnel/net/search_device_response.h"
 #include "varnel/net/sso_info.h"
+#include "varnel/net/tenant_list.h"
 #include "varnel/net/transport_failure.h"
 #include "varnel/net/web_exeption.h"
 #include "varnel/net/web_rsp.h"
@@ -32,6 +43,12 @@
 class Config;
 class FileSys;
 class Loger;
+
+// The tenant and domain that a scoped request carries; empty texts leave their header out.
+struct WebScope {
+    QString tenantGuid;
+    QString domainGuid;
+};
 
 // The one client of the server: token, tenant and domain scope, base URLs, and the envelope that
 // every operation shares (headers, requests with their timing lines, reading a reply into a
@@ -68,7 +85,11 @@ public:
     void setClientServerUrl(const QString& origin);
     void setApiServerUrl(const QString& url);
     void setTenantDomain(const QString& tenantGuid, const QString& domainGuid);
+    WebScope scope() const { return {m_tenantGuid, m_domainGuid}; }
     void addHeader();
+    // Operations that await before their request (a key fetch, enciphering) take the scope when
+    // they are called and build their headers from it, so a scope set meanwhile cannot redirect them.
+    void addHeader(const WebScope& scope);
     void removeTokenHeader();
 
     // Requests with the headers as they stand; each writes its timing line when the reply's
@@ -153,6 +174,39 @@ public:
     QCoro::Task<BaselineCmdRsp> getBaselineCommand(BaselineCmdReq req);
     QCoro::Task<BselineDataRsp> getBaselineData(QString location);
 
+    // Tenants and domains, and the device search.
+    QCoro::Task<TenantList> getDomainInfo();
+    QCoro::Task<DomainOptionRsp> getDomainOption();
+    // An empty domainIds is filled in place with every domain of the user; it must outlive the task.
+    QCoro::Task<SearchDeviceResponse> searchDevice(QString keyword, QStringList& domainIds);
+
+    // Jumpboxes and SSH keys of the current scope.
+    QCoro::Task<JumpboxRsp> getAllJumpboxs();
+    QCoro::Task<NsSshPrivateKeyRsp> getAllSshPrivateKey();
+    QCoro::Task<NetworkSettingRsp> getNetworkSetting();
+    // A new object gets its id before anything is sent; the passwords go enciphered on a copy.
+    QCoro::Task<BoolWebRsp> saveJumpbox(std::shared_ptr<Jumpbox> jumpbox);
+    QCoro::Task<BoolWebRsp> savePrivateKey(std::shared_ptr<NsSshPrivateKey> privateKey);
+    QCoro::Task<BoolWebRsp> deleteJumpbox(QString id);
+    QCoro::Task<BoolWebRsp> deletePrivateKey(QString id);
+
+    // Login templates and device groups.
+    QCoro::Task<LoadLoginProfilesRsp> getAllLoginProfiles();
+    QCoro::Task<BoolWebRsp> saveLoginProfile(std::shared_ptr<LoginProfile> profile);
+    QCoro::Task<BoolWebRsp> deleteProfile(QString id);
+    QCoro::Task<WebRsp> applyProfile(ApplyProfileInfoReq request);
+    QCoro::Task<DeviceGroupTreeRes> getDeviceGroupTree();
+    QCoro::Task<LoginProfileRsp> getLoginProfile(QString profileId);
+
+    // A server device's settings.
+    QCoro::Task<DeviceProfileRel> getDeviceProfileRel(QString deviceId);
+    QCoro::Task<WebRsp> updateLastProfile(QString deviceId, QString profileId);
+    QCoro::Task<DeviceSettingRsp> getVarnelDeviceSetting(QString deviceId, QString profileId);
+    // The setting must outlive the task: a setting without id gets one.
+    QCoro::Task<WebRsp> saveVarnelDeviceSetting(DeviceSetting& setting);
+    QCoro::Task<SharedDeviceSettingRsp> getSharedDeviceSetting(QString deviceId);
+    QCoro::Task<DriverRsp> getDeviceDriver(QString driverId);
+
 private:
     // A failed exchange of a login or two-factor step: a reply of status 400 carries the server's
     // result code and description.
@@ -162,6 +216,10 @@ private:
     // The two-factor steps: one request with the claims, read alike.
     QCoro::Task<LoginVerifyOtpRsp> processRequiredAction(json claims, QString name);
 
+    // Saves a record enciphered as encipher makes it; the body is its JSON form.
+    QCoro::Task<BoolWebRsp> saveEnciphered(QString path, QString description, WebScope scope,
+                                           std::function<QCoro::Task<json>()> encipher);
+    QCoro::Task<BoolWebRsp> removeById(QString path, QString id, QString description);
     // Logs the failure of a data service; false when the record holds no error.
     bool logException(const WebRsp& rsp, const QString& description) const;
     QString certificateTrustFile() const;

@@ -127,6 +127,14 @@ const Json& JsonUtil::getRequiredObject(const Json& map, const char* key)
     return *value;
 }
 
+const Json& JsonUtil::getRequiredArray(const Json& map, const char* key)
+{
+    const Json* value = find(map, key);
+    if (!value || !value->is_array())
+        fail(key, "an array");
+    return *value;
+}
+
 Json JsonUtil::parseObject(const QString& text)
 {
     // Parsed without exceptions: the library's messages quote the text, which may hold passwords.

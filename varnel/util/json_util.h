@@ -35,6 +35,7 @@ public:
     static int getRequiredInt(const Json& map, const char* key);
     static bool getRequiredBool(const Json& map, const char* key);
     static const Json& getRequiredObject(const Json& map, const char* key);
+    static const Json& getRequiredArray(const Json& map, const char* key);
 
     // Decodes a text that must hold a JSON object.
     static Json parseObject(const QString& text);

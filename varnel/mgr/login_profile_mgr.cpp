@@ -1,0 +1,75 @@
+#include "varnel/mgr/login_profile_mgr.h"
+
+#include <algorithm>
+
+#include <QUuid>
+
+#include "varnel/app.h"
+#include "varnel/net/web_client.h"
+
+LoginProfileMgr::LoginProfileMgr(WebClient& web)
+    : m_web(&web)
+{
+}
+
+WebClient& LoginProfileMgr::web() const
+{
+    return m_web ? *m_web : app().web();
+}
+
+QCoro::Task<bool> LoginProfileMgr::loadAllLoginProfiles(QString domainId, QString tenantId)
+{
+    if (domainId == m_domainId)
+        co_return true;
+    web().setTenantDomain(tenantId, domainId);
+    const LoadLoginProfilesRsp rsp = co_await web().getAllLoginProfiles();
+    m_tenantId = tenantId;
+    m_domainId = domainId;
+    m_profiles = rsp.profiles;
+    co_return true;
+}
+
+QCoro::Task<std::shared_ptr<LoginProfile>> LoginProfileMgr::saveProfile(std::shared_ptr<LoginProfile> profile)
+{
+    if (profile->id.isEmpty())
+        profile->id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    web().setTenantDomain(m_tenantId, m_domainId);
+    if ((co_await web().saveLoginProfile(profile)).ok) {
+        const auto kept = std::find_if(m_profiles.begin(), m_profiles.end(),
+                                       [&profile](const auto& item) { return item->id == profile->id; });
+        if (kept != m_profiles.end())
+            *kept = profile;
+        else
+            m_profiles.append(profile);
+    }
+    co_return profile;
+}
+
+QCoro::Task<bool> LoginProfileMgr::deleteProfile(QString id)
+{
+    web().setTenantDomain(m_tenantId, m_domainId);
+    const bool ok = (co_await web().deleteProfile(id)).ok;
+    if (ok)
+        m_profiles.removeIf([&id](const auto& item) { return item->id == id; });
+    co_return ok;
+}
+
+std::shared_ptr<LoginProfile> LoginProfileMgr::getFirstProfile() const
+{
+    return m_profiles.isEmpty() ? nullptr : m_profiles.first();
+}
+
+std::shared_ptr<LoginProfile> LoginProfileMgr::getProfileByName(const QString& name) const
+{
+    const int index = getProfileIndexByName(name);
+    return index < 0 ? nullptr : m_profiles[index];
+}
+
+int LoginProfileMgr::getProfileIndexByName(const QString& name) const
+{
+    for (int i = 0; i < m_profiles.size(); ++i) {
+        if (m_profiles[i]->name == name)
+            return i;
+    }
+    return -1;
+}

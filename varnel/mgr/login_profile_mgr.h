@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QString>
+
+#include "varnel/model/login_profile.h"
+
+class WebClient;
+
+// One domain's login templates for the dialog that made the manager, loaded once per domain. Its
+// server calls go through the client it was made with, else through the application's.
+class LoginProfileMgr {
+public:
+    LoginProfileMgr() = default;
+    explicit LoginProfileMgr(WebClient& web);
+
+    const QList<std::shared_ptr<LoginProfile>>& profiles() const { return m_profiles; }
+    const QString& tenantId() const { return m_tenantId; }
+    const QString& domainId() const { return m_domainId; }
+
+    // Sends nothing for the domain already kept. The manager takes the new domain only with its
+    // list, so a failed load is tried again by the next call. A WebExeption passes to the caller.
+    QCoro::Task<bool> loadAllLoginProfiles(QString domainId, QString tenantId);
+    // Answers the given object, its id filled in; the list then holds that object itself.
+    QCoro::Task<std::shared_ptr<LoginProfile>> saveProfile(std::shared_ptr<LoginProfile> profile);
+    QCoro::Task<bool> deleteProfile(QString id);
+
+    std::shared_ptr<LoginProfile> getFirstProfile() const;
+    std::shared_ptr<LoginProfile> getProfileByName(const QString& name) const;
+    int getProfileIndexByName(const QString& name) const;
+
+private:
+    WebClient& web() const;
+
+    WebClient* m_web = nullptr;
+    QList<std::shared_ptr<LoginProfile>> m_profiles;
+    QString m_tenantId;
+    QString m_domainId;
+};
