@@ -4,11 +4,13 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include "tests/support/hubdeck_data.h"
 #include "tests/support/hubdeck_login.h"
 #include "tests/support/hubdeck_server.h"
 #include "varnel/app.h"
 
-// Runs the Hubdeck test server on 127.0.0.1 with its default and login routes until it is stopped
+// Runs the Hubdeck test server on 127.0.0.1 with its default and login routes and a user's tenants
+// with their (at first empty) lists until it is stopped
 // (or for --seconds), printing its port and every request it answers.
 int main(int argc, char** argv)
 {
@@ -27,6 +29,8 @@ int main(int argc, char** argv)
 
     HubdeckServer server(parser.isSet("tls") ? HubdeckServer::Scheme::https : HubdeckServer::Scheme::http);
     const HubdeckLogin login(server);
+    HubdeckData data = HubdeckData::twoTenants();
+    data.install(server, login.apiPath({}));
     if (!server.start(static_cast<quint16>(parser.value("port").toUInt()))) {
         std::fprintf(stderr, "cannot listen on 127.0.0.1:%s\n", qPrintable(parser.value("port")));
         return 1;

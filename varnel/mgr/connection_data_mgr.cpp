@@ -39,7 +39,9 @@ QCoro::Task<std::unique_ptr<ConnectionData>> ConnectionDataMgr::loadConnection(S
 
     scopeTo(*connection);
     const DeviceProfileRel rel = co_await m_web.getDeviceProfileRel(device.id);
-    const QString profileId = rel.lastProfileId.isEmpty() ? QString(kCustomizedProfile) : rel.lastProfileId;
+    QString profileId = rel.lastProfileId;
+    if (profileId.isEmpty())
+        profileId = kCustomizedProfile;
     connection->stDeviceSetting.profileId = profileId;
 
     scopeTo(*connection);
@@ -87,7 +89,8 @@ QCoro::Task<std::optional<SharedDeviceSetting>> ConnectionDataMgr::loadSharedDev
     const WebScope scope = m_web.scope();
     std::optional<SharedDeviceSetting> setting;
     try {
-        setting = (co_await m_web.getSharedDeviceSetting(deviceId)).sharedDeviceSetting;
+        const SharedDeviceSettingRsp rsp = co_await m_web.getSharedDeviceSetting(deviceId);
+        setting = rsp.sharedDeviceSetting;
     } catch (const WebExeption&) {
         co_return std::nullopt;
     }
@@ -97,7 +100,8 @@ QCoro::Task<std::optional<SharedDeviceSetting>> ConnectionDataMgr::loadSharedDev
     std::optional<Driver> driver;
     try {
         m_web.setTenantDomain(scope.tenantGuid, scope.domainGuid);
-        driver = (co_await m_web.getDeviceDriver(setting->DriverId)).driver;
+        const DriverRsp rsp = co_await m_web.getDeviceDriver(setting->DriverId);
+        driver = rsp.driver;
     } catch (const WebExeption&) {
         co_return setting;
     }

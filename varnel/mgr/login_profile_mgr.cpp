@@ -34,7 +34,8 @@ QCoro::Task<std::shared_ptr<LoginProfile>> LoginProfileMgr::saveProfile(std::sha
     if (profile->id.isEmpty())
         profile->id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     web().setTenantDomain(m_tenantId, m_domainId);
-    if ((co_await web().saveLoginProfile(profile)).ok) {
+    const BoolWebRsp rsp = co_await web().saveLoginProfile(profile);
+    if (rsp.ok) {
         const auto kept = std::find_if(m_profiles.begin(), m_profiles.end(),
                                        [&profile](const auto& item) { return item->id == profile->id; });
         if (kept != m_profiles.end())
@@ -48,10 +49,10 @@ QCoro::Task<std::shared_ptr<LoginProfile>> LoginProfileMgr::saveProfile(std::sha
 QCoro::Task<bool> LoginProfileMgr::deleteProfile(QString id)
 {
     web().setTenantDomain(m_tenantId, m_domainId);
-    const bool ok = (co_await web().deleteProfile(id)).ok;
-    if (ok)
+    const BoolWebRsp rsp = co_await web().deleteProfile(id);
+    if (rsp.ok)
         m_profiles.removeIf([&id](const auto& item) { return item->id == id; });
-    co_return ok;
+    co_return rsp.ok;
 }
 
 std::shared_ptr<LoginProfile> LoginProfileMgr::getFirstProfile() const

@@ -94,7 +94,8 @@ QCoro::Task<bool> NetworkSettingMgr::loadUserNetworkSetting(QString domainId, QS
 QCoro::Task<bool> NetworkSettingMgr::saveJumpbox(std::shared_ptr<Jumpbox> jumpbox)
 {
     web().setTenantDomain(m_tenantId, m_domainId);
-    if ((co_await web().saveJumpbox(jumpbox)).ok)
+    const BoolWebRsp rsp = co_await web().saveJumpbox(jumpbox);
+    if (rsp.ok)
         putById(m_jumpboxes, jumpbox);
     co_return true;
 }
@@ -102,7 +103,8 @@ QCoro::Task<bool> NetworkSettingMgr::saveJumpbox(std::shared_ptr<Jumpbox> jumpbo
 QCoro::Task<bool> NetworkSettingMgr::savePrivateKey(std::shared_ptr<NsSshPrivateKey> privateKey)
 {
     web().setTenantDomain(m_tenantId, m_domainId);
-    if ((co_await web().savePrivateKey(privateKey)).ok)
+    const BoolWebRsp rsp = co_await web().savePrivateKey(privateKey);
+    if (rsp.ok)
         putById(m_privateKeys, privateKey);
     co_return true;
 }
@@ -110,7 +112,8 @@ QCoro::Task<bool> NetworkSettingMgr::savePrivateKey(std::shared_ptr<NsSshPrivate
 QCoro::Task<bool> NetworkSettingMgr::deleteJumbox(QString id)
 {
     web().setTenantDomain(m_tenantId, m_domainId);
-    if ((co_await web().deleteJumpbox(id)).ok)
+    const BoolWebRsp rsp = co_await web().deleteJumpbox(id);
+    if (rsp.ok)
         m_jumpboxes.removeIf([&id](const auto& item) { return item->ID == id; });
     co_return true;
 }
@@ -118,7 +121,8 @@ QCoro::Task<bool> NetworkSettingMgr::deleteJumbox(QString id)
 QCoro::Task<bool> NetworkSettingMgr::deletePrivateKey(QString id)
 {
     web().setTenantDomain(m_tenantId, m_domainId);
-    if ((co_await web().deletePrivateKey(id)).ok)
+    const BoolWebRsp rsp = co_await web().deletePrivateKey(id);
+    if (rsp.ok)
         m_privateKeys.removeIf([&id](const auto& item) { return item->ID == id; });
     co_return true;
 }

@@ -124,6 +124,11 @@ public:
     // failure inside it (enciphering a password included) reaches the caller as WebExeption.
     template <typename Rsp>
     QCoro::Task<Rsp> dataService(QString description, std::function<QCoro::Task<>(Rsp&)> steps);
+    // The same for an operation that answers its record with the error text instead of throwing.
+    // Operations hand their arguments to these from plain functions: GCC 12 destroys a temporary
+    // twice when it stands in a co_await expression, so no lambda that owns texts may stand there.
+    template <typename Rsp>
+    QCoro::Task<Rsp> recordService(std::function<QCoro::Task<>(Rsp&)> steps);
 
     // Password cryptography.
     QCoro::Task<RspGetPublicKey> getPublicKey();
@@ -203,7 +208,7 @@ public:
     QCoro::Task<WebRsp> updateLastProfile(QString deviceId, QString profileId);
     QCoro::Task<DeviceSettingRsp> getVarnelDeviceSetting(QString deviceId, QString profileId);
     // The setting must outlive the task: a setting without id gets one.
-    QCoro::Task<WebRsp> saveVarnelDeviceSetting(DeviceSetting& setting);
+    QCoro::Task<BoolWebRsp> saveVarnelDeviceSetting(DeviceSetting& setting);
     QCoro::Task<SharedDeviceSettingRsp> getSharedDeviceSetting(QString deviceId);
     QCoro::Task<DriverRsp> getDeviceDriver(QString driverId);
 
@@ -252,5 +257,13 @@ QCoro::Task<Rsp> WebClient::dataService(QString description, std::function<QCoro
     Rsp rsp;
     co_await guard(rsp, [&rsp, &steps]() { return steps(rsp); });
     checkResponseErrorAndThrow(rsp, description);
+    co_return rsp;
+}
+
+template <typename Rsp>
+QCoro::Task<Rsp> WebClient::recordService(std::function<QCoro::Task<>(Rsp&)> steps)
+{
+    Rsp rsp;
+    co_await guard(rsp, [&rsp, &steps]() { return steps(rsp); });
     co_return rsp;
 }

@@ -6,8 +6,7 @@
 
 QCoro::Task<DeviceProfileRel> WebClient::getDeviceProfileRel(QString deviceId)
 {
-    DeviceProfileRel rsp;
-    co_await guard(rsp, [this, &rsp, deviceId]() -> QCoro::Task<> {
+    return recordService<DeviceProfileRel>([this, deviceId](DeviceProfileRel& rsp) -> QCoro::Task<> {
         addHeader();
         const HttpReply reply =
             co_await get("Varnel/DeviceProfileRel/getDeviceProfileRel/" + WebPath::segment(deviceId));
@@ -22,7 +21,6 @@ QCoro::Task<DeviceProfileRel> WebClient::getDeviceProfileRel(QString deviceId)
         rsp.lastProfileId = JsonUtil::getStringValue(data, "lastProfileId");
         rsp.lastIncidentId = JsonUtil::getStringValue(data, "lastIncidentId");
     });
-    co_return rsp;
 }
 
 QCoro::Task<WebRsp> WebClient::updateLastProfile(QString deviceId, QString profileId)
@@ -40,8 +38,7 @@ QCoro::Task<WebRsp> WebClient::updateLastProfile(QString deviceId, QString profi
 
 QCoro::Task<DeviceSettingRsp> WebClient::getVarnelDeviceSetting(QString deviceId, QString profileId)
 {
-    DeviceSettingRsp rsp;
-    co_await guard(rsp, [this, &rsp, deviceId, profileId, scope = scope()]() -> QCoro::Task<> {
+    return recordService<DeviceSettingRsp>([this, deviceId, profileId, scope = scope()](DeviceSettingRsp& rsp) -> QCoro::Task<> {
         const PasswordKeyPair pair = co_await makePasswordKey();
         addHeader(scope);
         json body = json::object();
@@ -60,15 +57,14 @@ QCoro::Task<DeviceSettingRsp> WebClient::getVarnelDeviceSetting(QString deviceId
         setting.cliSetting.EnablePassword = pair.decrypt(setting.cliSetting.EnablePassword);
         rsp.deviceSetting = std::move(setting);
     });
-    co_return rsp;
 }
 
-QCoro::Task<WebRsp> WebClient::saveVarnelDeviceSetting(DeviceSetting& setting)
+QCoro::Task<BoolWebRsp> WebClient::saveVarnelDeviceSetting(DeviceSetting& setting)
 {
     if (setting.id.isEmpty())
         setting.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     auto copy = std::make_shared<DeviceSetting>(setting.clone());
-    const BoolWebRsp rsp = co_await saveEnciphered(
+    return saveEnciphered(
         "VarnelDeviceSetting/updateDeviceSetting", "Failed to save Varnel Device Setting.", scope(),
         [this, copy]() -> QCoro::Task<json> {
             CliSetting& cli = copy->cliSetting;
@@ -78,7 +74,6 @@ QCoro::Task<WebRsp> WebClient::saveVarnelDeviceSetting(DeviceSetting& setting)
             copy->saveToJson(body);
             co_return body;
         });
-    co_return static_cast<const WebRsp&>(rsp);
 }
 
 QCoro::Task<SharedDeviceSettingRsp> WebClient::getSharedDeviceSetting(QString deviceId)

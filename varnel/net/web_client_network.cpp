@@ -48,10 +48,12 @@ QCoro::Task<NetworkSettingRsp> WebClient::getNetworkSetting()
 {
     const WebScope called = scope();
     NetworkSettingRsp rsp;
-    rsp.jumpboxes = (co_await getAllJumpboxs()).jumpboxes;
+    const JumpboxRsp jumpboxes = co_await getAllJumpboxs();
+    rsp.jumpboxes = jumpboxes.jumpboxes;
     // Both lists come from the scope of this call, whatever a screen set meanwhile.
     setTenantDomain(called.tenantGuid, called.domainGuid);
-    rsp.privateKeys = (co_await getAllSshPrivateKey()).privateKeys;
+    const NsSshPrivateKeyRsp keys = co_await getAllSshPrivateKey();
+    rsp.privateKeys = keys.privateKeys;
     co_return rsp;
 }
 
