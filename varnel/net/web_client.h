@@ -125,8 +125,8 @@ public:
     template <typename Rsp>
     QCoro::Task<Rsp> dataService(QString description, std::function<QCoro::Task<>(Rsp&)> steps);
     // The same for an operation that answers its record with the error text instead of throwing.
-    // Operations hand their arguments to these from plain functions: GCC 12 destroys a temporary
-    // twice when it stands in a co_await expression, so no lambda that owns texts may stand there.
+    // Operations hand their arguments to these from plain functions: GCC 12 destroyed a lambda that
+    // owns texts twice when it stood inside a co_await expression of a coroutine.
     template <typename Rsp>
     QCoro::Task<Rsp> recordService(std::function<QCoro::Task<>(Rsp&)> steps);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/captured_log.h"
 #include "tests/support/server_data_fixture.h"
 #include "varnel/app.h"
 #include "varnel/util/loger.h"
@@ -156,6 +157,15 @@ TEST_F(TenantDomainMgrTest, LookupsFollowTheirRules)
     EXPECT_EQ(mgr->findTenantIndex("T2"), 1);
     EXPECT_EQ(mgr->findTenantIndex("Tenant Two"), std::nullopt);
     EXPECT_EQ(mgr->findTenantIndex(""), std::nullopt);
+}
+
+TEST_F(TenantDomainMgrTest, ALoadLogsItsStartAndItsCount)
+{
+    CapturedLog log;
+    TenantDomainMgr logged(log.log());
+    run(logged.loadTenants(*web));
+    EXPECT_TRUE(log.contains("load all tenants"));
+    EXPECT_TRUE(log.contains("finish load 2 tenants"));
 }
 
 TEST_F(TenantDomainMgrTest, WithoutTenantsEveryLookupIsEmpty)
