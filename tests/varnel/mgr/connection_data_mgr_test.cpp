@@ -5,6 +5,7 @@
 #include "tests/support/server_data_fixture.h"
 #include "varnel/app.h"
 #include "varnel/mgr/tenant_domain_mgr.h"
+#include "varnel/model/login_status.h"
 #include "varnel/model/shared_device_setting.h"
 
 namespace {
@@ -297,6 +298,21 @@ TEST_F(ConnectionDataMgrTest, LoadDeviceSettingRefreshesAServerConnectionInPlace
     EXPECT_FALSE(saved.netwokSetting.isEmpty());
     EXPECT_FALSE(saved.devSetting.isEmpty());
     EXPECT_EQ(saved.globalCliSetting.decodeChallengeRule.size(), 1);
+}
+
+TEST_F(ConnectionDataMgrTest, TheApplicationsManagersServeTheLoggedInUser)
+{
+    WebClient& shared = app().web();
+    shared.setApiServerUrl(server->baseUrl());
+    shared.setAccessToken(kToken);
+    app().loginStatus().setLogin(server->origin(), "user-42", "operator");
+    run(app().domainMgr().loadTenants(shared));
+    ASSERT_EQ(app().domainMgr().tenantList().tenants.size(), 2);
+
+    const auto conn = run(app().connectionDataMgr().loadConnection(device("dev-none")));
+    EXPECT_EQ(conn->stDeviceSetting.userId, "user-42");
+    EXPECT_EQ(conn->tenantName, "Tenant One");
+    app().loginStatus().onLogout();
 }
 
 } // namespace
