@@ -209,7 +209,13 @@ BatchCommandMgr& App::batchCmdMgr() const
 
 QCoro::Task<> App::onLogin()
 {
-    // The tenant and open-tab steps join here as their managers arrive; the tenants load first, as
-    // the device types are those of the default domain.
-    co_await deviceIconMgr().loadAllDeviceTypes();
+    // The open-tab step joins here as its manager arrives. The tenants load first: the device types
+    // are those of the default domain.
+    try {
+        co_await domainMgr().loadTenants(web());
+        co_await deviceIconMgr().loadAllDeviceTypes();
+    } catch (const WebExeption& error) {
+        // The user stays logged in; the caches keep what they held.
+        log().error(Logs::main, "load tenant data failed,err:" + error.message());
+    }
 }

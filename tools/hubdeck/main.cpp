@@ -10,8 +10,8 @@
 #include "varnel/app.h"
 
 // Runs the Hubdeck test server on 127.0.0.1 with its default and login routes and a user's tenants
-// with their (at first empty) lists until it is stopped
-// (or for --seconds), printing its port and every request it answers.
+// with their (at first empty) lists until it is stopped (or for --seconds), printing its port and
+// every request it answers.
 int main(int argc, char** argv)
 {
     // The passwords it returns go through the package's crypto library.
