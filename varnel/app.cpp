@@ -105,7 +105,9 @@ void App::create()
     m_findMgr = std::make_unique<FindMgr>([]() -> PentrelController* { return nullptr; });
     m_executionLogMgr = std::make_unique<ExecutionLogMgr>(*m_config, *m_fileSys);
     m_batchCmdMgr = std::make_unique<BatchCommandMgr>();
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, m_log.get(), [log = m_log.get()] { log->flush(); });
+    // Not qApp: tools run the application over a QCoreApplication.
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, m_log.get(),
+                     [log = m_log.get()] { log->flush(); });
 }
 
 QCoro::Task<> App::init()

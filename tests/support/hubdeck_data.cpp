@@ -165,7 +165,10 @@ json HubdeckData::deviceSetting(const QString& id, const QString& deviceId, cons
 
 HubdeckReply HubdeckData::checkToken(const HubdeckRequest& request) const
 {
-    if (!token.isEmpty() && request.header("Authorization") != "Bearer " + token.toUtf8())
+    const QByteArray authorization = request.header("Authorization");
+    const QString bearer = authorization.startsWith("Bearer ") ? QString::fromUtf8(authorization.mid(7)) : QString();
+    const bool valid = tokenValid ? tokenValid(bearer) : token.isEmpty() || bearer == token;
+    if (!valid)
         return HubdeckReply::fail(401, "Not logged in.", 401);
     return {};
 }

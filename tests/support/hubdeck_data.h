@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <nlohmann/json.hpp>
 
 #include <QList>
@@ -40,6 +42,8 @@ public:
     QList<Tenant> tenants;
     json systemConf;     // null: the reply has none
     QString token;       // a request must carry it as its bearer token; empty: not checked
+    // When set, decides instead of token whether a request's bearer token is valid.
+    std::function<bool(const QString& token)> tokenValid;
     QString userId = QStringLiteral("user-1");
     QMap<QString, json> drivers; // driver id -> the driver object
     json deviceGroups = json::array();

@@ -3,9 +3,11 @@
 #include <QFile>
 #include <QSignalSpy>
 
+#include "tests/support/hubdeck_data.h"
 #include "tests/support/test_app.h"
 #include "tests/varnel/model/login_server_fixture.h"
 #include "varnel/app.h"
+#include "varnel/mgr/tenant_domain_mgr.h"
 #include "varnel/util/config.h"
 #include "varnel/util/file_sys.h"
 #include "varnel/util/ipc.h"
@@ -486,6 +488,26 @@ TEST_F(LoginModelServerTest, ApplicationServicesRecordTheLogin)
     const std::optional<IpcPeer> peer = Ipc::findServer(app().fileSys().getIpcFile(), "u-1001");
     ASSERT_TRUE(peer);
     EXPECT_EQ(peer->port, app().ipcServer().getPort());
+}
+
+TEST_F(LoginModelServerTest, ALoginLoadsTheUsersTenants)
+{
+    serve();
+    HubdeckData data = HubdeckData::twoTenants();
+    data.tokenValid = [this](const QString& token) { return hub->validTokens.contains(token); };
+    data.install(*server, hub->apiPath({}));
+    LoginModel form;
+    form.serverUrl = server->origin();
+    form.userName = "alice";
+    form.password = "s3cret pass";
+
+    const std::optional<LoginRsp> rsp = run(form.login());
+    ASSERT_TRUE(rsp);
+    EXPECT_FALSE(rsp->hasError()) << rsp->errorMessage.value_or("").toStdString();
+    const TenantList& list = app().domainMgr().tenantList();
+    ASSERT_EQ(list.tenants.size(), 2);
+    EXPECT_EQ(app().domainMgr().getAllDomainIds(), QStringList({"D1", "D2", "D3"}));
+    EXPECT_EQ(server->requestsTo(hub->apiPath("Admin/User/GetUserInfo/mainUI/")).size(), 1);
 }
 
 TEST_F(LoginModelServerTest, AddressWithoutOriginServesEveryServer)
