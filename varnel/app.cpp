@@ -12,6 +12,7 @@
 #include "varnel/mgr/device_icon_mgr.h"
 #include "varnel/mgr/execution_log_mgr.h"
 #include "varnel/mgr/full_cmd_mgr.h"
+#include "varnel/mgr/incident_mgr.h"
 #include "varnel/mgr/limit_cmd_mgr.h"
 #include "varnel/mgr/local_cmd_db.h"
 #include "varnel/mgr/tenant_domain_mgr.h"
@@ -103,6 +104,7 @@ void App::create()
                                                 [this] { return mainChannel().getRunningAppList(); });
     // Until the open-session list exists there is no selected session to search.
     m_findMgr = std::make_unique<FindMgr>([]() -> PentrelController* { return nullptr; });
+    m_incidentMgr = std::make_unique<IncidentMgr>(*m_web);
     m_executionLogMgr = std::make_unique<ExecutionLogMgr>(*m_config, *m_fileSys);
     m_batchCmdMgr = std::make_unique<BatchCommandMgr>();
     // Not qApp: tools run the application over a QCoreApplication.
@@ -197,6 +199,11 @@ LocalCmdDb& App::localCmdDb() const
 FindMgr& App::findMgr() const
 {
     return member(m_findMgr, "findMgr");
+}
+
+IncidentMgr& App::incidentMgr() const
+{
+    return member(m_incidentMgr, "incidentMgr");
 }
 
 ExecutionLogMgr& App::executionLogMgr() const

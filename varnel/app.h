@@ -15,6 +15,7 @@ class DeviceIconMgr;
 class ExecutionLogMgr;
 class FileSys;
 class FindMgr;
+class IncidentMgr;
 class IpcServer;
 class LocalCmdDb;
 class LoginStatus;
@@ -56,6 +57,7 @@ public:
     LimitCmdMgr& limitCmdMgr() const;
     LocalCmdDb& localCmdDb() const;
     FindMgr& findMgr() const;
+    IncidentMgr& incidentMgr() const;
     ExecutionLogMgr& executionLogMgr() const;
     BatchCommandMgr& batchCmdMgr() const;
 
@@ -85,6 +87,7 @@ private:
     std::unique_ptr<LimitCmdMgr> m_limitCmdMgr;
     std::unique_ptr<LocalCmdDb> m_localCmdDb;
     std::unique_ptr<FindMgr> m_findMgr;
+    std::unique_ptr<IncidentMgr> m_incidentMgr;
     std::unique_ptr<ExecutionLogMgr> m_executionLogMgr;
     std::unique_ptr<BatchCommandMgr> m_batchCmdMgr;
 };

@@ -25,14 +25,18 @@
 #include "varnel/net/device_setting_rsp.h"
 #include "varnel/net/device_type_rsp.h"
 #include "varnel/net/http_client.h"
+#include "varnel/net/history_req.h"
 #include "varnel/net/http_reply.h"
+#include "varnel/net/incident_rsp.h"
 #include "varnel/net/login_profile_rsp.h"
 #include "varnel/net/login_rsp.h"
 #include "varnel/net/network_setting_rsp.h"
 #include "varnel/net/password_key_pair.h"
+#include "varnel/net/publish_req.h"
 #include "varnel/net/rsa_public_key.h"
 #include "varnel/net/rsp_check_version.h"
 #include "varnel/net/rsp_get_public_key.h"
+#include "varnel/net/schedule_rsp.h"
 #include "varnel/net/search_device_response.h"
 #include "varnel/net/sso_info.h"
 #include "varnel/net/tenant_list.h"
@@ -211,6 +215,36 @@ public:
     QCoro::Task<BoolWebRsp> saveVarnelDeviceSetting(DeviceSetting& setting);
     QCoro::Task<SharedDeviceSettingRsp> getSharedDeviceSetting(QString deviceId);
     QCoro::Task<DriverRsp> getDeviceDriver(QString driverId);
+
+    // Incidents, maps and runbooks, in the current scope.
+    QCoro::Task<IncidentTreeInfoRsp> getIncidentTree();
+    QCoro::Task<SearchIncidentRsp> searchIncident(QString filter);
+    QCoro::Task<IncidentRsp> getIncidentById(QString incidentId);
+    QCoro::Task<IncidentSummartRsp> getIncidentSumary(QString incidentId);
+    QCoro::Task<RunbookListRsp> getRunbookList(QString mapId);
+    QCoro::Task<RunbookInfoRsp> getOrCreateDefaultRunbook(QString mapId);
+    QCoro::Task<DeviceWithIntfRsp> getIntfaceByDevId(QStringList deviceIds);
+    QCoro::Task<BoolWebRsp> updateLastIncidentId(QString deviceId, QString incidentId);
+    QCoro::Task<NewIncidentRes> newIncident(NewIncidentReq request);
+    QCoro::Task<WebRsp> addDevice2Incident(QString deviceId, QString incidentId);
+    QCoro::Task<CreateMapRsp> createMap();
+    QCoro::Task<MapInfoRsp> getMapInfo(QString mapId);
+    QCoro::Task<AddCliNodeRes> addCliNode(AddCliNodeReq request);
+
+    // Posts to an incident, its map and runbook; the request alone gets the big-data send time-out.
+    QCoro::Task<PublishRsp> publish(PublishReq request);
+    static std::optional<json> getMapValue(const json& map, const char* key);
+
+    // The device-data history and its tags.
+    QCoro::Task<WebRsp> submitCommand(SubmitCommandReq request);
+    QCoro::Task<WebRsp> submitTag(SubmitTagReq request);
+    QCoro::Task<WebRsp> deleteTag(QString tagId);
+
+    // Scheduled command collection of a device.
+    QCoro::Task<ScheculeTaskCountRsp> getScheduleTaskCount(QString deviceId);
+    QCoro::Task<ScheduleFrequencyRsp> getScheduleFrequencys(QString deviceId);
+    QCoro::Task<SubmitScheduleRsp> checkScheduleCmdConlict(SubmitScheduleReq request);
+    QCoro::Task<WebRsp> submitScheduleCmd(SubmitScheduleReq request);
 
 private:
     // A failed exchange of a login or two-factor step: a reply of status 400 carries the server's

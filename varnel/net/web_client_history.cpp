@@ -1,0 +1,105 @@
+#include "varnel/net/web_client.h"
+
+#include <QDateTime>
+
+#include "varnel/net/web_path.h"
+#include "varnel/util/loger.h"
+#include "varnel/util/time_helper.h"
+
+namespace {
+
+using json = WebClient::json;
+using namespace std::chrono;
+
+// UTC, ISO 8601 with "T": three decimals, six when there is a part below the millisecond.
+QString isoUtc(HistoryTime time)
+{
+    const auto secs = floor<seconds>(time);
+    const qint64 micros = (time - secs).count();
+    const QDateTime utc = QDateTime::fromSecsSinceEpoch(secs.time_since_epoch().count(), Qt::UTC);
+    const QString fraction = micros % 1000 == 0 ? QString::number(micros / 1000).rightJustified(3, '0')
+                                                : QString::number(micros).rightJustified(6, '0');
+    return utc.toString("yyyy-MM-ddTHH:mm:ss") + '.' + fraction + 'Z';
+}
+
+QDateTime localTime(HistoryTime time)
+{
+    return QDateTime::fromMSecsSinceEpoch(duration_cast<milliseconds>(time.time_since_epoch()).count());
+}
+
+} // namespace
+
+QCoro::Task<WebRsp> WebClient::submitCommand(SubmitCommandReq req)
+{
+    m_log.info(Logs::web, "request submit cmd");
+    return recordService<WebRsp>([this, req](WebRsp& rsp) -> QCoro::Task<> {
+        QCoro::Task<> steps = guard(
+            rsp,
+            [this, &req, &rsp]() -> QCoro::Task<> {
+                addHeader();
+                json entry = json::object();
+                entry["devId"] = req.devId.toStdString();
+                entry["time"] = isoUtc(req.time).toStdString();
+                entry["name"] = req.name.toStdString();
+                entry["data"] = req.data.toStdString();
+                entry["type"] = "cmd";
+                entry["length"] = req.data.size(); // UTF-16 code units
+                json list = json::array();
+                list.push_back(entry);
+                const QString text = QString::fromStdString(list.dump());
+                const HttpReply reply = co_await post("Pellorin/UpdateToHistory", text);
+                m_log.info(Logs::web, "submit cmd response: " + overview(reply));
+                handleResponseError(reply, rsp, false);
+            },
+            QStringLiteral("request submit cmd response: "));
+        co_await std::move(steps);
+    });
+}
+
+QCoro::Task<WebRsp> WebClient::submitTag(SubmitTagReq req)
+{
+    m_log.info(Logs::web, "request submit tag");
+    return recordService<WebRsp>([this, req](WebRsp& rsp) -> QCoro::Task<> {
+        QCoro::Task<> steps = guard(
+            rsp,
+            [this, &req, &rsp]() -> QCoro::Task<> {
+                addHeader();
+                const std::string dataTime = TimeHelper::ymdhms24zone(localTime(req.time)).toStdString();
+                json list = json::array();
+                for (const TagInfo& tag : req.tags) {
+                    json item = json::object();
+                    item["devId"] = req.devId.toStdString();
+                    item["name"] = req.name.toStdString();
+                    item["dataTime"] = dataTime;
+                    item["ID"] = tag.id.toStdString();
+                    item["type"] = static_cast<int>(tag.type) + 1;
+                    item["dataStore"] = 1;
+                    item["tagName"] = tag.tagName.toStdString();
+                    item["tagDesc"] = tag.tagDesc.toStdString();
+                    list.push_back(item);
+                }
+                const HttpReply reply = co_await post("Pellorin/AddUserTags", list);
+                m_log.info(Logs::web, "submit tag response: " + overview(reply));
+                handleResponseError(reply, rsp, false);
+            },
+            QStringLiteral("request submit tag response: "));
+        co_await std::move(steps);
+    });
+}
+
+QCoro::Task<WebRsp> WebClient::deleteTag(QString tagId)
+{
+    m_log.info(Logs::web, "request delete tag");
+    return recordService<WebRsp>([this, tagId](WebRsp& rsp) -> QCoro::Task<> {
+        QCoro::Task<> steps = guard(
+            rsp,
+            [this, &tagId, &rsp]() -> QCoro::Task<> {
+                addHeader();
+                const HttpReply reply = co_await del("Pellorin/DeleteUserTag/" + WebPath::segment(tagId));
+                m_log.info(Logs::web, "delete tag response: " + overview(reply));
+                handleResponseError(reply, rsp, false);
+            },
+            QStringLiteral("delete submit tag response: "));
+        co_await std::move(steps);
+    });
+}
