@@ -64,7 +64,8 @@ QCoro::Task<std::optional<IncidentSummary>> IncidentMgr::refrenceIncident(Incide
         }
         QCoro::Task<> select = initIncidentCurSel(incident);
         co_await std::move(select);
-        co_return incident.summary;
+        // A copy: QCoro's co_return moves from an lvalue of another type than the task's.
+        co_return std::optional<IncidentSummary>(incident.summary);
     } catch (const WebExeption&) {
         co_return std::nullopt;
     }
