@@ -51,10 +51,10 @@ json HubdeckDeviceData::conflicts(const json& wanted) const
     return found;
 }
 
-void HubdeckDeviceData::install(HubdeckServer& server)
+void HubdeckDeviceData::install(HubdeckServer& server, const QString& apiRoot)
 {
-    const auto guarded = [this, &server](const QByteArray& method, const QString& pattern, HubdeckServer::Handler handler) {
-        server.route(method, pattern, [this, handler](const HubdeckRequest& request) {
+    const auto guarded = [this, &server, apiRoot](const QByteArray& method, const QString& pattern, HubdeckServer::Handler handler) {
+        server.route(method, apiRoot + pattern.mid(1), [this, handler](const HubdeckRequest& request) {
             if (!token.isEmpty() && request.header("Authorization") != "Bearer " + token.toUtf8())
                 return HubdeckReply::fail(401, "Not logged in.", 401);
             return handler(request);

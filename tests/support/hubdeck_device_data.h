@@ -23,8 +23,8 @@ public:
     json frequencys = json::object();    // device id -> {key: frequency}, in the order to send
     QMap<QString, json> schedules;       // device id -> {command: schedule entry}
 
-    // Adds the routes; this object must outlive the server.
-    void install(HubdeckServer& server);
+    // Adds the routes under the API root; this object must outlive the server.
+    void install(HubdeckServer& server, const QString& apiRoot = QStringLiteral("/"));
 
 private:
     json conflicts(const json& wanted) const;

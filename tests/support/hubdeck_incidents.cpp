@@ -69,10 +69,10 @@ HubdeckReply HubdeckIncidents::searchReply(const HubdeckRequest& request) const
     return HubdeckReply::ok(found);
 }
 
-void HubdeckIncidents::install(HubdeckServer& server, HubdeckData& data)
+void HubdeckIncidents::install(HubdeckServer& server, HubdeckData& data, const QString& apiRoot)
 {
-    const auto guarded = [&server, &data](const QByteArray& method, const QString& pattern, HubdeckServer::Handler handler) {
-        server.route(method, pattern, [&data, handler](const HubdeckRequest& request) {
+    const auto guarded = [&server, &data, apiRoot](const QByteArray& method, const QString& pattern, HubdeckServer::Handler handler) {
+        server.route(method, apiRoot + pattern.mid(1), [&data, handler](const HubdeckRequest& request) {
             if (!authorized(request, data))
                 return HubdeckReply::fail(401, "Not logged in.", 401);
             return handler(request);

@@ -32,8 +32,8 @@ public:
     static json runbook(const QString& id, const QString& name, const QString& dateTime = "2024-03-05T01:07:03.000Z");
     static json map(const QString& id, const QString& name);
 
-    // Adds the routes; this object and the data must outlive the server.
-    void install(HubdeckServer& server, HubdeckData& data);
+    // Adds the routes under the API root; this object and the data must outlive the server.
+    void install(HubdeckServer& server, HubdeckData& data, const QString& apiRoot = QStringLiteral("/"));
 
 private:
     HubdeckReply searchReply(const HubdeckRequest& request) const;

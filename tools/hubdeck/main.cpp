@@ -5,13 +5,15 @@
 #include <QTimer>
 
 #include "tests/support/hubdeck_data.h"
+#include "tests/support/hubdeck_device_data.h"
+#include "tests/support/hubdeck_incidents.h"
 #include "tests/support/hubdeck_login.h"
 #include "tests/support/hubdeck_server.h"
 #include "varnel/app.h"
 
 // Runs the Hubdeck test server on 127.0.0.1 with its default and login routes and a user's tenants
-// with their (at first empty) lists until it is stopped (or for --seconds), printing its port and
-// every request it answers.
+// with their (at first empty) lists, incidents and device data until it is stopped
+// (or for --seconds), printing its port and every request it answers.
 int main(int argc, char** argv)
 {
     // The passwords it returns go through the package's crypto library.
@@ -31,6 +33,10 @@ int main(int argc, char** argv)
     const HubdeckLogin login(server);
     HubdeckData data = HubdeckData::twoTenants();
     data.install(server, login.apiPath({}));
+    HubdeckIncidents incidents;
+    incidents.install(server, data, login.apiPath({}));
+    HubdeckDeviceData deviceData;
+    deviceData.install(server, login.apiPath({}));
     if (!server.start(static_cast<quint16>(parser.value("port").toUInt()))) {
         std::fprintf(stderr, "cannot listen on 127.0.0.1:%s\n", qPrintable(parser.value("port")));
         return 1;

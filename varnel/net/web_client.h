@@ -239,6 +239,10 @@ public:
     QCoro::Task<WebRsp> submitCommand(SubmitCommandReq request);
     QCoro::Task<WebRsp> submitTag(SubmitTagReq request);
     QCoro::Task<WebRsp> deleteTag(QString tagId);
+    // Opens the platform's web search for the keyword (cut to 256 characters with a toast) in the
+    // current scope, through the one-time ticket of openUrl.
+    using ToastShow = std::function<void(const QString& text)>;
+    QCoro::Task<> globalSearchFromOmbrel(WebMsgbox showError, ToastShow showToast, QString keyword);
 
     // Scheduled command collection of a device.
     QCoro::Task<ScheculeTaskCountRsp> getScheduleTaskCount(QString deviceId);

@@ -4,12 +4,15 @@
 
 #include "varnel/net/web_path.h"
 #include "varnel/util/loger.h"
+#include "varnel/util/string_helper.h"
 #include "varnel/util/time_helper.h"
 
 namespace {
 
 using json = WebClient::json;
 using namespace std::chrono;
+
+constexpr qsizetype kSearchKeyMax = 256;
 
 // UTC, ISO 8601 with "T": three decimals, six when there is a part below the millisecond.
 QString isoUtc(HistoryTime time)
@@ -102,4 +105,16 @@ QCoro::Task<WebRsp> WebClient::deleteTag(QString tagId)
             QStringLiteral("delete submit tag response: "));
         co_await std::move(steps);
     });
+}
+
+QCoro::Task<> WebClient::globalSearchFromOmbrel(WebMsgbox showError, ToastShow showToast, QString keyword)
+{
+    if (keyword.size() > kSearchKeyMax) {
+        keyword = StringHelper::cut(keyword, kSearchKeyMax);
+        if (showToast)
+            showToast(QStringLiteral("The length of search key word cannot exceed 256 characters."));
+    }
+    const QString page = "desktop.html?t=" + m_tenantGuid + "&d=" + m_domainGuid + "&ac=search&ap=" + WebPath::form(keyword);
+    QCoro::Task<> open = openUrl(std::move(showError), page);
+    co_await std::move(open);
 }

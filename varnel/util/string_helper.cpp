@@ -14,8 +14,20 @@ QString StringHelper::ellipses(const std::optional<QString>& text, qsizetype n)
     if (!text)
         return {};
     if (n < text->size())
-        return text->left(n) + "...";
+        return cut(*text, n) + "...";
     return *text;
+}
+
+QString StringHelper::cut(const QString& text, qsizetype n)
+{
+    if (n <= 0)
+        return {};
+    if (n >= text.size())
+        return text;
+    // Half a pair would go out as U+FFFD.
+    if (text.at(n - 1).isHighSurrogate() && text.at(n).isLowSurrogate())
+        --n;
+    return text.left(n);
 }
 
 QString StringHelper::breakWord(const QString& text)

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QUrlQuery>
+
 #include "tests/support/incident_server_fixture.h"
 #include "tests/varnel/net/web_fixture.h"
 
@@ -138,6 +140,46 @@ TEST_F(WebClientHistoryTest, DeleteSendsNoBodyAndNoDataIsSuccess)
     const QStringList lines = tail.texts();
     EXPECT_TRUE(lines.contains("ERROR request submit cmd response: " + disconnected));
     EXPECT_TRUE(lines.contains("ERROR request submit tag response: " + disconnected));
+}
+
+TEST_F(WebClientHistoryTest, WebSearchHandsTheFormEncodedKeywordToTheWebPage)
+{
+    server->route("POST", "/auth/exchange/ticket/apply", [](const HubdeckRequest&) { return HubdeckReply::ok("web-ticket-1"); });
+    web->setClientServerUrl(server->origin());
+    web->setApiServerUrl(server->baseUrl());
+    web->setAccessToken(kToken);
+    web->setTenantDomain("T1", "D1");
+    QList<QUrl> opened;
+    web->setUrlOpener([&opened](const QUrl& url) {
+        opened.append(url);
+        return true;
+    });
+    QStringList toasts;
+    const WebClient::ToastShow toast = [&toasts](const QString& text) { toasts.append(text); };
+    const auto redirect = [&opened] {
+        return QUrlQuery(opened.last().query(QUrl::FullyEncoded)).queryItemValue("redirect_url", QUrl::FullyDecoded);
+    };
+
+    run(web->globalSearchFromOmbrel({}, toast, "show ip&mask"));
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.last().path(), "/authorize.html");
+    // The page's own query is form-encoded, then the whole page once more as the redirect.
+    EXPECT_EQ(redirect(), "desktop.html?t=T1&d=D1&ac=search&ap=show+ip%26mask");
+    EXPECT_TRUE(opened.last().query(QUrl::FullyEncoded).endsWith("ap%3Dshow%2Bip%2526mask")) << opened.last().toString().toStdString();
+    EXPECT_TRUE(toasts.isEmpty());
+
+    const QString exact(256, 'k');
+    run(web->globalSearchFromOmbrel({}, toast, exact));
+    EXPECT_TRUE(redirect().endsWith("ap=" + exact));
+    EXPECT_TRUE(toasts.isEmpty());
+
+    // 257 characters: a toast, and the first 256 searched; a pair at the cut is left out whole.
+    run(web->globalSearchFromOmbrel({}, toast, exact + "x"));
+    EXPECT_TRUE(redirect().endsWith("ap=" + exact));
+    const QString smile = QString::fromUcs4(U"\U0001F600");
+    run(web->globalSearchFromOmbrel({}, toast, QString(255, 'k') + smile));
+    EXPECT_TRUE(redirect().endsWith("ap=" + QString(255, 'k')));
+    EXPECT_EQ(toasts, QStringList(2, "The length of search key word cannot exceed 256 characters."));
 }
 
 } // namespace

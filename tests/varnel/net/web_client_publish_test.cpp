@@ -10,6 +10,7 @@
 #include "tests/varnel/net/web_fixture.h"
 #include "varnel/app.h"
 #include "varnel/util/config.h"
+#include "varnel/util/file_sys.h"
 
 namespace {
 
@@ -133,15 +134,33 @@ TEST_F(WebClientPublishTest, ReplyMembersMustBeTextsOrAbsentOrNull)
 
 TEST_F(WebClientPublishTest, OnlyThePublishRequestGetsTheBigDataSendTimeout)
 {
-    const int normal = web->http().options().sendTimeout;
-    server->route("POST", "/Varnel/Publish", [](const HubdeckRequest&) { return HubdeckReply::fail(5, "Refused.", 500); });
+    // Small time-outs, the big-data one the smaller, and a server that stops reading bodies.
+    const QString ini = app().fileSys().getConfigFile();
+    QFile file(ini);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[net]\r\ntimeout.conn=2\r\ntimeout.recv=30\r\nbigdata.timeout.send=1\r\n");
+    file.close();
+    app().config().reload();
+    web->initOption();
+    server->setStallReading(true);
+
+    PublishReq req = post();
+    PublishAttachment big;
+    big.type = PublishAttachment::kSessionLog;
+    big.content = QString(48 * 1024 * 1024, 'A');
+    req.attachments.append(big);
     const WebLogTail tail;
-    const PublishRsp rsp = run(web->publish(post()));
-    EXPECT_EQ(rsp.errorMessage, "Http status error [500]");
-    EXPECT_TRUE(tail.texts().contains("ERROR publish response: Http status error [500]"));
-    // Nothing of the publish is left on the shared client.
-    EXPECT_EQ(web->http().options().sendTimeout, normal);
-    EXPECT_NE(app().config().getBigdataSendTimeout(), normal);
+    EXPECT_EQ(run(web->publish(req)).errorMessage, "Sending timeout[1000ms]");
+    EXPECT_TRUE(tail.texts().contains("ERROR publish response: Sending timeout[1000ms]"));
+    // The next request, after the failed publish, has the normal send time-out again.
+    SubmitCommandReq output;
+    output.data = big.content;
+    EXPECT_EQ(run(web->submitCommand(output)).errorMessage, "Sending timeout[2000ms]");
+    EXPECT_EQ(web->http().options().sendTimeout, 2000);
+
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    app().config().reload();
 }
 
 } // namespace

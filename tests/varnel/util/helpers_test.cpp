@@ -15,6 +15,23 @@ TEST(StringHelperTest, Ellipses)
     EXPECT_EQ(StringHelper::ellipses(std::nullopt, 3), "");
 }
 
+TEST(StringHelperTest, CutsNeverSplitASurrogatePair)
+{
+    const QString smile = QString::fromUcs4(U"\U0001F600");
+    const struct {
+        QString text;
+        qsizetype n;
+        QString cut;
+    } cases[] = {
+        {"abcdef", 3, "abc"},       {"ab", 5, "ab"},          {"ab", 0, ""},
+        {"a" + smile, 2, "a"},      {"a" + smile, 3, "a" + smile}, {smile + smile, 3, smile},
+        {"ab" + smile, 2, "ab"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StringHelper::cut(c.text, c.n), c.cut) << c.text.toStdString() << " " << c.n;
+    EXPECT_EQ(StringHelper::ellipses("a" + smile + "b", 2), "a...");
+}
+
 TEST(StringHelperTest, BreakWordKeepsSurrogatePairsWhole)
 {
     const QString zw(QChar(0x200B));
