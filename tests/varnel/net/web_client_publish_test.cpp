@@ -147,7 +147,7 @@ TEST_F(WebClientPublishTest, OnlyThePublishRequestGetsTheBigDataSendTimeout)
     PublishReq req = post();
     PublishAttachment big;
     big.type = PublishAttachment::kSessionLog;
-    big.content = QString(48 * 1024 * 1024, 'A');
+    big.content = QString(24 * 1024 * 1024, 'A');
     req.attachments.append(big);
     const WebLogTail tail;
     EXPECT_EQ(run(web->publish(req)).errorMessage, "Sending timeout[1000ms]");
