@@ -13,9 +13,12 @@ QString str(const json& map, const char* key)
     return it != map.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
 }
 
+// The data's own rule for bearer tokens.
 bool authorized(const HubdeckRequest& request, const HubdeckData& data)
 {
-    return data.token.isEmpty() || request.header("Authorization") == "Bearer " + data.token.toUtf8();
+    const QByteArray authorization = request.header("Authorization");
+    const QString bearer = authorization.startsWith("Bearer ") ? QString::fromUtf8(authorization.mid(7)) : QString();
+    return data.tokenValid ? data.tokenValid(bearer) : data.token.isEmpty() || bearer == data.token;
 }
 
 } // namespace
