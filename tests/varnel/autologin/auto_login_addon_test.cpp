@@ -8,6 +8,7 @@
 
 #include "pentrel/terminal/terminal.h"
 #include "tests/support/device_rig.h"
+#include "tests/support/putty_home.h"
 #include "tests/support/temp_dir.h"
 #include "tests/varnel/autologin/log_tail.h"
 #include "varnel/model/connection_data.h"
@@ -161,15 +162,11 @@ protected:
         ensureTestApp();
         rig = DeviceRig::get();
         ASSERT_NE(rig, nullptr) << DeviceRig::error().toStdString();
-        oldHome = qgetenv("HOME");
-        QDir(home.path()).mkpath(".putty");
-        qputenv("HOME", home.path().toLocal8Bit());
     }
 
     void TearDown() override
     {
         close(session);
-        qputenv("HOME", oldHome);
     }
 
     static void close(std::unique_ptr<PuttyTerminal>& terminal)
@@ -204,8 +201,7 @@ protected:
     }
 
     const DeviceRig* rig = nullptr;
-    TempDir home;
-    QByteArray oldHome;
+    PuttyHome home;
     std::unique_ptr<PuttyTerminal> session;
     QStringList connects;
 };

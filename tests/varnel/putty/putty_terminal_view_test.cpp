@@ -12,6 +12,7 @@
 #include "pentrel/frontend/terminal_view_controller.h"
 #include "pentrel/terminal/terminal.h"
 #include "tests/support/device_rig.h"
+#include "tests/support/putty_home.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_app.h"
 #include "tests/varnel/putty/fake_bin.h"
@@ -37,9 +38,6 @@ protected:
         ensureTestApp();
         rig = DeviceRig::get();
         ASSERT_NE(rig, nullptr) << DeviceRig::error().toStdString();
-        oldHome = qgetenv("HOME");
-        QDir(home.path()).mkpath(".putty");
-        qputenv("HOME", home.path().toLocal8Bit());
     }
 
     void TearDown() override
@@ -49,7 +47,6 @@ protected:
         view.reset();
         session.reset();
         EXPECT_TRUE(waitUntil([] { return !plinkLeft(); }, 5000)) << "plink left running";
-        qputenv("HOME", oldHome);
     }
 
     void open(std::shared_ptr<ConnectionData> data)
@@ -88,8 +85,7 @@ protected:
     }
 
     const DeviceRig* rig = nullptr;
-    TempDir home;
-    QByteArray oldHome;
+    PuttyHome home;
     TerminalViewController controller;
     TerminalScrollController scroll;
     std::unique_ptr<PuttyTerminal> session;

@@ -9,6 +9,7 @@
 #include "tests/support/await_task.h"
 #include "tests/support/captured_log.h"
 #include "tests/support/device_rig.h"
+#include "tests/support/putty_home.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_app.h"
 #include "tests/varnel/putty/fake_bin.h"
@@ -41,9 +42,6 @@ protected:
         ensureTestApp();
         rig = DeviceRig::get();
         ASSERT_NE(rig, nullptr) << DeviceRig::error().toStdString();
-        oldHome = qgetenv("HOME");
-        QDir(home.path()).mkpath(".putty");
-        qputenv("HOME", home.path().toLocal8Bit());
         const QString user = dir.write("varnel.ini", QStringLiteral("[identifing]\nspliters=[\">\", \"#\"]\n"
                                                                     "[terminalView]\nlog.auto.save=1\n[cli_log]\nexport_folder=%1\n")
                                                          .arg(dir.file("logs"))
@@ -62,7 +60,6 @@ protected:
             session->release();
         session.reset();
         EXPECT_TRUE(waitUntil([] { return !plinkLeft(); }, 5000)) << "plink left running";
-        qputenv("HOME", oldHome);
     }
 
     QString text() { return terminalText(session->terminal()); }
@@ -74,8 +71,7 @@ protected:
     QList<LocalCmd> rows() { return awaitTask(db.getList(recorder.connectionId(), 10)); }
 
     const DeviceRig* rig = nullptr;
-    TempDir home;
-    QByteArray oldHome;
+    PuttyHome home;
     TempDir dir;
     CapturedLog log;
     Config config{log.log()};
