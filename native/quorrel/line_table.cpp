@@ -33,41 +33,49 @@ uint64_t hashLine(std::string_view line)
     return mix(h);
 }
 
+// About one slot per expected line; the table doubles whenever it is half full.
 size_t tableSizeFor(size_t lines)
 {
     size_t size = 1024;
-    while (size < lines * 2)
+    while (size < lines)
         size *= 2;
     return size;
 }
 
+// How many lines ahead a slot is fetched into the cache before it is probed.
+constexpr size_t prefetchDistance = 16;
+
 } // namespace
 
-std::vector<std::string_view> splitLines(std::string_view text)
+LineScanner::LineScanner(std::string_view text)
+    : m_at(text.data())
+    , m_end(text.data() + text.size())
+    // Joined terminators leave few "\r": each is looked up once, not once per line.
+    , m_nextCr(static_cast<const char*>(std::memchr(text.data(), '\r', text.size())))
+    , m_done(text.empty())
 {
-    std::vector<std::string_view> lines;
-    if (text.empty())
-        return lines;
-    const char* const end = text.data() + text.size();
-    const char* start = text.data();
-    // Device output rarely holds "\r" once terminators are joined: look it up once per occurrence.
-    const char* nextCr = static_cast<const char*>(std::memchr(start, '\r', text.size()));
-    for (;;) {
-        const char* nextLf = static_cast<const char*>(std::memchr(start, '\n', static_cast<size_t>(end - start)));
-        if (nextCr && nextCr < start)
-            nextCr = static_cast<const char*>(std::memchr(start, '\r', static_cast<size_t>(end - start)));
-        const char* stop = nextLf;
-        if (nextCr && (!stop || nextCr < stop))
-            stop = nextCr;
-        if (!stop) {
-            lines.emplace_back(start, static_cast<size_t>(end - start));
-            return lines;
-        }
-        lines.emplace_back(start, static_cast<size_t>(stop - start));
-        start = stop + 1;
-        if (*stop == '\r' && start < end && *start == '\n')
-            ++start;
+}
+
+bool LineScanner::next(std::string_view& line)
+{
+    if (m_done)
+        return false;
+    const size_t rest = static_cast<size_t>(m_end - m_at);
+    if (m_nextCr && m_nextCr < m_at)
+        m_nextCr = static_cast<const char*>(std::memchr(m_at, '\r', rest));
+    const char* stop = static_cast<const char*>(std::memchr(m_at, '\n', rest));
+    if (m_nextCr && (!stop || m_nextCr < stop))
+        stop = m_nextCr;
+    if (!stop) {
+        line = std::string_view(m_at, rest);
+        m_done = true;
+        return true;
     }
+    line = std::string_view(m_at, static_cast<size_t>(stop - m_at));
+    m_at = stop + 1;
+    if (*stop == '\r' && m_at < m_end && *m_at == '\n')
+        ++m_at;
+    return true;
 }
 
 LineTable::LineTable(size_t expectedLines)
@@ -75,17 +83,44 @@ LineTable::LineTable(size_t expectedLines)
     , m_mask(m_slots.size() - 1)
 {
     m_texts.reserve(expectedLines);
+    m_hashes.reserve(expectedLines);
     m_sides.reserve(expectedLines);
 }
 
-std::vector<int32_t> LineTable::intern(const std::vector<std::string_view>& lines, Side side)
+std::vector<int32_t> LineTable::intern(std::string_view text, Side side)
 {
     std::vector<int32_t> ids;
-    ids.reserve(lines.size());
-    for (std::string_view line : lines) {
-        const int32_t id = find(line, hashLine(line));
+    ids.reserve(text.size() / 32 + 1);
+    // Probes land anywhere in the table: each slot is fetched into the cache a few lines before
+    // it is probed, so that the misses overlap.
+    struct Pending {
+        std::string_view line;
+        uint64_t hash;
+    };
+    Pending ring[prefetchDistance];
+    size_t first = 0;
+    size_t pending = 0;
+    const auto probe = [&](const Pending& p) {
+        const int32_t id = find(p.line, p.hash);
         m_sides[static_cast<size_t>(id)] |= side;
         ids.push_back(id);
+    };
+    LineScanner scanner(text);
+    std::string_view line;
+    while (scanner.next(line)) {
+        const uint64_t hash = hashLine(line);
+        __builtin_prefetch(&m_slots[hash & m_mask]);
+        if (pending == prefetchDistance) {
+            probe(ring[first]);
+            ring[first] = {line, hash};
+            first = (first + 1) % prefetchDistance;
+        } else {
+            ring[(first + pending++) % prefetchDistance] = {line, hash};
+        }
+    }
+    for (; pending > 0; --pending) {
+        probe(ring[first]);
+        first = (first + 1) % prefetchDistance;
     }
     return ids;
 }
@@ -95,16 +130,17 @@ int32_t LineTable::find(std::string_view line, uint64_t hash)
     for (size_t at = hash & m_mask;; at = (at + 1) & m_mask) {
         Slot& slot = m_slots[at];
         if (slot.id < 0) {
-            slot.hash = hash;
+            slot.tag = static_cast<uint32_t>(hash >> 32);
             slot.id = static_cast<int32_t>(m_texts.size());
             m_texts.push_back(line);
+            m_hashes.push_back(hash);
             m_sides.push_back(0);
             const int32_t id = slot.id;
             if (m_texts.size() * 2 > m_slots.size())
                 grow();
             return id;
         }
-        if (slot.hash == hash && m_texts[static_cast<size_t>(slot.id)] == line)
+        if (slot.tag == static_cast<uint32_t>(hash >> 32) && m_texts[static_cast<size_t>(slot.id)] == line)
             return slot.id;
     }
 }
@@ -117,7 +153,7 @@ void LineTable::grow()
     for (const Slot& slot : old) {
         if (slot.id < 0)
             continue;
-        size_t at = slot.hash & m_mask;
+        size_t at = m_hashes[static_cast<size_t>(slot.id)] & m_mask;
         while (m_slots[at].id >= 0)
             at = (at + 1) & m_mask;
         m_slots[at] = slot;

@@ -59,6 +59,10 @@ Changes findChanges(const std::vector<int32_t>& a, const std::vector<int32_t>& b
     };
     std::vector<int32_t> keptA, keptB;
     std::vector<size_t> whereA, whereB;
+    keptA.reserve(a.size() - prefix - suffix);
+    whereA.reserve(a.size() - prefix - suffix);
+    keptB.reserve(b.size() - prefix - suffix);
+    whereB.reserve(b.size() - prefix - suffix);
     keep(a, changes.left, LineTable::rightSide, keptA, whereA);
     keep(b, changes.right, LineTable::leftSide, keptB, whereB);
 
@@ -111,11 +115,10 @@ std::string writeRows(const Changes& changes)
 
 std::string sideBySide(std::string_view left, std::string_view right)
 {
-    const std::vector<std::string_view> leftLines = splitLines(left);
-    const std::vector<std::string_view> rightLines = splitLines(right);
-    LineTable table(leftLines.size() + rightLines.size());
-    const std::vector<int32_t> a = table.intern(leftLines, LineTable::leftSide);
-    const std::vector<int32_t> b = table.intern(rightLines, LineTable::rightSide);
+    // Lines of device output run to about 45 bytes; the table grows should they be shorter.
+    LineTable table((left.size() + right.size()) / 48 + 16);
+    const std::vector<int32_t> a = table.intern(left, LineTable::leftSide);
+    const std::vector<int32_t> b = table.intern(right, LineTable::rightSide);
     return writeRows(findChanges(a, b, table));
 }
 
