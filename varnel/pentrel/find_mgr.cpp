@@ -90,7 +90,7 @@ int FindMgr::findStr(const QString& lineText, const FindBoxOption& request, int 
         if (hit < 0)
             return -1;
         const qsizetype after = hit + length;
-        if (!request.wholeWord || hit == 0 || after == lineText.size()
+        if (!request.matchWholeWord || hit == 0 || after == lineText.size()
             || (lineText[hit - 1] == QLatin1Char(' ') && lineText[after] == QLatin1Char(' ')))
             return static_cast<int>(hit);
         // Go on next to the rejected hit, so that a later hit is never stepped over.

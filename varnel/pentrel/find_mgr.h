@@ -5,7 +5,7 @@
 #include <QObject>
 #include <QString>
 
-#include "varnel/pentrel/find_box_option.h"
+#include "varnel/widget/cv/find_box_option.h"
 
 class PentrelController;
 

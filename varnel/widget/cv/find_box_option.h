@@ -6,5 +6,5 @@
 struct FindBoxOption {
     QString text;
     bool matchCase = false;
-    bool wholeWord = false;
+    bool matchWholeWord = false;
 };

@@ -1,0 +1,69 @@
+#include "varnel/widget/cv/tooltip_window.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "varnel/widget/cv/decorated_box.h"
+#include "varnel/widget/cv/widget_spec.h"
+
+namespace {
+
+constexpr int kGapBelowAnchor = 4;
+
+} // namespace
+
+TooltipWindow& TooltipWindow::instance()
+{
+    // Lives until the process ends, like the toolkit's own tooltip.
+    static TooltipWindow* const window = new TooltipWindow();
+    return *window;
+}
+
+TooltipWindow::TooltipWindow()
+    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint)
+    , m_label(new QLabel())
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setObjectName(QStringLiteral("cvTooltip"));
+    m_label->setTextFormat(Qt::PlainText);
+    m_label->setWordWrap(false);
+    WidgetSpec::normalTooltipTextStyle().applyTo(m_label);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new DecoratedBox(WidgetSpec::normalTooltipDecoration(), QMargins(8, 4, 8, 4), m_label));
+}
+
+void TooltipWindow::showFor(const QObject* owner, const QWidget* anchor, const QString& text)
+{
+    m_owner = owner;
+    m_label->setText(text);
+    adjustSize();
+    const QPoint below = anchor->mapToGlobal(QPoint(anchor->width() / 2, anchor->height() + kGapBelowAnchor));
+    QPoint topLeft(below.x() - width() / 2, below.y());
+    if (const QScreen* screen = anchor->screen()) {
+        const QRect area = screen->availableGeometry();
+        if (topLeft.y() + height() > area.bottom())
+            topLeft.setY(anchor->mapToGlobal(QPoint(0, 0)).y() - height() - kGapBelowAnchor);
+        topLeft.setX(qBound(area.left(), topLeft.x(), qMax(area.left(), area.right() - width())));
+    }
+    move(topLeft);
+    show();
+    raise();
+}
+
+void TooltipWindow::hideFor(const QObject* owner)
+{
+    if (m_owner != owner)
+        return;
+    m_owner = nullptr;
+    hide();
+}
+
+QString TooltipWindow::text() const
+{
+    return m_label->text();
+}

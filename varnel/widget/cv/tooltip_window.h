@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+
+// The one window in which the kit's tooltips appear: the message in the tooltip box, under the
+// control it explains.
+class TooltipWindow : public QWidget {
+public:
+    static TooltipWindow& instance();
+
+    // Shows the text for the owner under the anchor; a later owner takes the window over.
+    void showFor(const QObject* owner, const QWidget* anchor, const QString& text);
+    // Hides the window when it still shows this owner's text.
+    void hideFor(const QObject* owner);
+
+    bool isShowing() const { return isVisible(); }
+    QString text() const;
+
+private:
+    TooltipWindow();
+
+    QLabel* m_label;
+    const QObject* m_owner = nullptr;
+};

@@ -1,0 +1,103 @@
+#include "varnel/widget/cv/util_widgets.h"
+
+#include <QPushButton>
+
+#include "varnel/widget/cv/decorated_box.h"
+#include "varnel/widget/cv/dialog_frame.h"
+#include "varnel/widget/cv/elided_label.h"
+#include "varnel/widget/cv/message_content.h"
+#include "varnel/widget/cv/widget_spec.h"
+
+namespace {
+
+constexpr int kIconSize = 36;
+constexpr int kListTooltipMs = 2000;
+
+QPushButton* button(const QString& title, std::function<void()> onPressed)
+{
+    auto* b = new QPushButton(title);
+    b->setAutoDefault(false);
+    b->setEnabled(bool(onPressed));
+    if (onPressed)
+        QObject::connect(b, &QPushButton::clicked, b, [press = std::move(onPressed)] { press(); });
+    return b;
+}
+
+} // namespace
+
+namespace UtilWidgets {
+
+QWidget* normalBorder(QWidget* child)
+{
+    auto* box = new DecoratedBox(WidgetSpec::borderDecoration(), {}, child);
+    box->setObjectName(QStringLiteral("cvNormalBorder"));
+    return box;
+}
+
+QWidget* listItemText(const QString& text)
+{
+    auto* label = new ElidedLabel(text);
+    WidgetSpec::listItemTextStyle().applyTo(label);
+    if (!text.isEmpty())
+        WidgetSpec::normalTooltip(label, text, kListTooltipMs);
+    return label;
+}
+
+QWidget* normalDialog(QWidget* content, const QString& title, NormalDialogOptions options)
+{
+    return new DialogFrame(content, title, options.actions, std::move(options.onPressedClose));
+}
+
+QPushButton* defaultButton(std::function<void()> onPressed, const QString& title)
+{
+    QPushButton* b = button(title, std::move(onPressed));
+    WidgetSpec::defaultButtonStyle(b);
+    return b;
+}
+
+QPushButton* nonDefaultButton(std::function<void()> onPressed, const QString& title)
+{
+    QPushButton* b = button(title, std::move(onPressed));
+    WidgetSpec::nonDefaultButtonStyle(b);
+    return b;
+}
+
+QList<QWidget*> okCancelButtons(std::function<void()> onCancel, std::function<void()> onOk, const QString& ok)
+{
+    return {nonDefaultButton(std::move(onCancel)), defaultButton(std::move(onOk), ok)};
+}
+
+std::optional<QString> msgBoxIcon(const QString& title)
+{
+    if (title == QLatin1String("Information"))
+        return QStringLiteral("info");
+    if (title == QLatin1String("Warning"))
+        return QStringLiteral("warning");
+    if (title == QLatin1String("Error"))
+        return QStringLiteral("error");
+    return std::nullopt;
+}
+
+QCoro::Task<bool> msgBox(QWidget* context, QString text, MsgBoxOptions options)
+{
+    const auto build = [&](DialogCloser<bool> close) {
+        QList<QWidget*> buttons;
+        if (options.actions)
+            buttons = options.actions(close);
+        else if (options.yesno)
+            buttons = {nonDefaultButton([close] { close(false); }, QStringLiteral("No")),
+                       defaultButton([close] { close(true); }, QStringLiteral("Yes"))};
+        else
+            buttons = {defaultButton([close] { close(true); })};
+        std::optional<MessageIcon> icon;
+        if (const auto name = msgBoxIcon(options.title))
+            icon = MessageIcon{*name, {kIconSize, kIconSize}};
+        return normalDialog(messageContent(text, options.child, icon), options.title,
+                            {.actions = buttons, .onPressedClose = [close] { close(false); }});
+    };
+    auto shown = normalShowDialog<bool>(build, context);
+    const std::optional<bool> result = co_await std::move(shown);
+    co_return result.value_or(false);
+}
+
+} // namespace UtilWidgets
