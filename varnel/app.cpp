@@ -2,8 +2,7 @@
 
 #include <cstdio>
 
-#include <QApplication>
-#include <QMessageBox>
+#include <QCoreApplication>
 
 #include "varnel/launcher.h"
 #include "varnel/mgr/batch_command_mgr.h"
@@ -28,6 +27,10 @@
 #include "varnel/util/ipc_server.h"
 #include "varnel/util/loger.h"
 #include "varnel/util/main_channel.h"
+#include "varnel/util/string_helper.h"
+#include "varnel/widget/cv/message_box.h"
+#include "varnel/widget/cv/toast_notification.h"
+#include "varnel/widget/platform/platform.h"
 
 namespace {
 
@@ -37,18 +40,6 @@ T& member(const std::unique_ptr<T>& pointer, const char* name)
     if (!pointer)
         qFatal("App::%s read before App::create", name);
     return *pointer;
-}
-
-// A yes-or-no box over the active window; no window, no yes.
-// Stands in for the control kit's MessageBox::confirm until it is wired here.
-QCoro::Task<bool> confirmBox(QString text)
-{
-    QWidget* window = QApplication::activeWindow();
-    if (!window)
-        co_return false;
-    co_return QMessageBox::question(window, QStringLiteral("Confirmation"), text, QMessageBox::No | QMessageBox::Yes,
-                                    QMessageBox::No)
-        == QMessageBox::Yes;
 }
 
 } // namespace
@@ -96,7 +87,7 @@ void App::create()
     sessionDb.keySuffix = [this] { return config().getSessionDbKeySuffix(); };
     sessionDb.userId = [this] { return loginStatus().userId(); };
     sessionDb.serverUrl = [this] { return web().clientServerUrl(); };
-    sessionDb.confirm = confirmBox;
+    sessionDb.confirm = [](QString text) { return MessageBox::confirm(std::move(text)); };
     m_connectionDb = std::make_unique<ConnectionDb>(databaseFactory(), std::move(sessionDb));
     m_fullCmdMgr = std::make_unique<FullCmdMgr>(*m_web, *m_log);
     m_limitCmdMgr = std::make_unique<LimitCmdMgr>(*m_web, *m_log);
@@ -107,6 +98,9 @@ void App::create()
     m_incidentMgr = std::make_unique<IncidentMgr>(*m_web);
     m_executionLogMgr = std::make_unique<ExecutionLogMgr>(*m_config, *m_fileSys);
     m_batchCmdMgr = std::make_unique<BatchCommandMgr>();
+    m_platform = std::make_unique<Platform>(Platform::desktop(*m_mainChannel));
+    m_toastNotification = std::make_unique<ToastNotification>(
+        [](const QString& text, qsizetype n) { return StringHelper::ellipses(text, n); });
     // Not qApp: tools run the application over a QCoreApplication.
     QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, m_log.get(),
                      [log = m_log.get()] { log->flush(); });
@@ -214,6 +208,16 @@ ExecutionLogMgr& App::executionLogMgr() const
 BatchCommandMgr& App::batchCmdMgr() const
 {
     return member(m_batchCmdMgr, "batchCmdMgr");
+}
+
+ToastNotification& App::toastNotification() const
+{
+    return member(m_toastNotification, "toastNotification");
+}
+
+Platform& App::platform() const
+{
+    return member(m_platform, "platform");
 }
 
 QCoro::Task<> App::onLogin()

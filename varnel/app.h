@@ -23,8 +23,10 @@ class FullCmdMgr;
 class LimitCmdMgr;
 class Loger;
 class TenantDomainMgr;
+class ToastNotification;
 class WebClient;
 class MainChannel;
+struct Platform;
 
 // The one application object: it owns every shared service for the life of the process.
 class App {
@@ -60,6 +62,9 @@ public:
     IncidentMgr& incidentMgr() const;
     ExecutionLogMgr& executionLogMgr() const;
     BatchCommandMgr& batchCmdMgr() const;
+    ToastNotification& toastNotification() const;
+    // The desktop seams the screens are built with.
+    Platform& platform() const;
 
     // The launch decoded from the first command-line argument, if any.
     const std::optional<LaunchInfo>& launchInfo() const { return m_launchInfo; }
@@ -90,6 +95,8 @@ private:
     std::unique_ptr<IncidentMgr> m_incidentMgr;
     std::unique_ptr<ExecutionLogMgr> m_executionLogMgr;
     std::unique_ptr<BatchCommandMgr> m_batchCmdMgr;
+    std::unique_ptr<Platform> m_platform;
+    std::unique_ptr<ToastNotification> m_toastNotification;
 };
 
 inline App& app()

@@ -13,6 +13,7 @@
 #include "varnel/util/main_channel.h"
 #include "varnel/varnel_app.h"
 #include "varnel/varnel_application.h"
+#include "varnel/widget/cv/themes.h"
 
 int VarnelMain::run(int argc, char** argv, const HostStart& hostStart)
 {
@@ -56,6 +57,7 @@ void VarnelMain::runUi(const QStringList& args)
         application.log().info(Logs::main, "parser arg succ");
         application.setLaunchInfo(std::move(launch));
     }
+    Themes::lightTheme().install(*qApp);
     auto* window = new VarnelApp();
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
@@ -63,6 +65,9 @@ void VarnelMain::runUi(const QStringList& args)
 
 void VarnelMain::showStartFailure(const QString& error)
 {
-    QMessageBox::critical(nullptr, QStringLiteral("Corvane Varnel"), "Varnel could not start:\n" + error);
-    QCoreApplication::exit(1);
+    // No window exists yet to hold a dialog; the box ends the client when it is closed.
+    auto* box = new QMessageBox(QMessageBox::Critical, QStringLiteral("Corvane Varnel"), "Varnel could not start:\n" + error);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(box, &QMessageBox::finished, qApp, [] { QCoreApplication::exit(1); });
+    box->open();
 }
