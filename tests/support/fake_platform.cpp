@@ -1,0 +1,24 @@
+#include "tests/support/fake_platform.h"
+
+#include <stdexcept>
+
+QCoro::Task<std::optional<QString>> ScriptedFileDialogs::answer(QString folder)
+{
+    folders.append(folder);
+    co_return path;
+}
+
+QCoro::Task<QStringList> FixedFontList::families()
+{
+    if (fail)
+        throw std::runtime_error("font list unavailable");
+    co_return list;
+}
+
+FakePlatform::FakePlatform()
+{
+    platform.urlOpener.reset(urlOpener = new RecordingUrlOpener());
+    platform.processExit.reset(processExit = new RecordingProcessExit());
+    platform.fileDialogs.reset(fileDialogs = new ScriptedFileDialogs());
+    platform.fontList.reset(fontList = new FixedFontList());
+}

@@ -1,0 +1,134 @@
+#include "tests/support/ui_probe.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+
+#include "varnel/widget/cv/animations.h"
+#include "varnel/widget/cv/dialog_host.h"
+#include "varnel/widget/cv/themes.h"
+#include "varnel/widget/cv/timings.h"
+
+namespace UiProbe {
+
+void prepare()
+{
+    static bool prepared = false;
+    if (prepared)
+        return;
+    prepared = true;
+    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans")));
+    Themes::lightTheme().install(*qApp);
+    Animations::setEnabled(false);
+}
+
+std::unique_ptr<QWidget> makeWindow(QSize size)
+{
+    auto window = std::make_unique<QWidget>();
+    window->setObjectName(QStringLiteral("testWindow"));
+    window->resize(size);
+    window->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    return window;
+}
+
+QAbstractButton* button(const QWidget* root, const QString& text)
+{
+    for (QAbstractButton* candidate : root->findChildren<QAbstractButton*>()) {
+        if (candidate->text() == text && candidate->isVisible())
+            return candidate;
+    }
+    return nullptr;
+}
+
+bool clickButton(const QWidget* root, const QString& text)
+{
+    QAbstractButton* target = button(root, text);
+    if (!target)
+        return false;
+    QTest::mouseClick(target, Qt::LeftButton);
+    return true;
+}
+
+void clickAt(QWidget* window, QPoint at)
+{
+    QWidget* target = window->childAt(at);
+    if (!target)
+        target = window;
+    const QPoint local = target->mapFrom(window, at);
+    QTest::mouseClick(target, Qt::LeftButton, {}, local);
+}
+
+void typeInto(QWidget* field, const QString& text)
+{
+    QTest::keyClicks(field, text);
+}
+
+DialogEntry* topDialog(const QWidget* window)
+{
+    return DialogHost::of(const_cast<QWidget*>(window)).top();
+}
+
+int dialogCount(const QWidget* window)
+{
+    return int(DialogHost::of(const_cast<QWidget*>(window)).entries().size());
+}
+
+QString dialogTitle(const DialogEntry* entry)
+{
+    const auto* title = entry->findChild<QLabel*>(QStringLiteral("cvDialogTitle"));
+    return title ? title->text() : QString();
+}
+
+QString dialogText(const DialogEntry* entry)
+{
+    const auto* message = entry->findChild<QLabel*>(QStringLiteral("cvMessage"));
+    return message ? message->text() : QString();
+}
+
+QStringList buttonTexts(const DialogEntry* entry)
+{
+    QList<QAbstractButton*> buttons;
+    for (QAbstractButton* b : entry->findChildren<QAbstractButton*>()) {
+        if (!b->text().isEmpty())
+            buttons.append(b);
+    }
+    std::sort(buttons.begin(), buttons.end(), [entry](const QAbstractButton* a, const QAbstractButton* b) {
+        return a->mapTo(entry, QPoint(0, 0)).x() < b->mapTo(entry, QPoint(0, 0)).x();
+    });
+    QStringList texts;
+    for (const QAbstractButton* b : buttons)
+        texts.append(b->text());
+    return texts;
+}
+
+QColor pixel(QWidget* widget, QPoint at)
+{
+    return widget->grab().toImage().pixelColor(at);
+}
+
+TimingScale::TimingScale(double factor)
+    : m_previous(Timings::scale())
+{
+    Timings::setScale(factor);
+}
+
+TimingScale::~TimingScale()
+{
+    Timings::setScale(m_previous);
+}
+
+} // namespace UiProbe
+
+void UiTest::SetUp()
+{
+    UiProbe::prepare();
+    window = UiProbe::makeWindow();
+}
+
+void UiTest::TearDown()
+{
+    window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
