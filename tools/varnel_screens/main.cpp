@@ -1,0 +1,68 @@
+// Renders named scenes of real widgets to PNG files.
+//
+//   varnel_screens --scene NAME|all --out DIR [--list]
+//
+// It runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise, with the client's theme,
+// DejaVu Sans and no animations, so that the same state gives the same picture.
+
+#include <cstdio>
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+
+#include "tools/varnel_screens/scene.h"
+#include "varnel/widget/cv/animations.h"
+#include "varnel/widget/cv/themes.h"
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Renders scenes of the client's widgets to PNG."));
+    parser.addHelpOption();
+    parser.addOption({"scene", "The scene to render, or all.", "name", "all"});
+    parser.addOption({"out", "The folder for the pictures.", "dir", "."});
+    parser.addOption({"list", "Lists the scenes."});
+    parser.process(app);
+
+    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans")));
+    Themes::lightTheme().install(app);
+    Animations::setEnabled(false);
+
+    const QList<Scene> scenes = kitScenes();
+    if (parser.isSet("list")) {
+        for (const Scene& scene : scenes)
+            std::printf("%s\n", qPrintable(scene.name));
+        return 0;
+    }
+    const QString wanted = parser.value("scene");
+    const QDir out(parser.value("out"));
+    if (!out.mkpath(QStringLiteral("."))) {
+        std::fprintf(stderr, "cannot make %s\n", qPrintable(out.path()));
+        return 1;
+    }
+    int rendered = 0;
+    for (const Scene& scene : scenes) {
+        if (wanted != QLatin1String("all") && wanted != scene.name)
+            continue;
+        const QImage image = scene.render();
+        // What the scene left awaiting its closed dialogs finishes before the next one.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        const QString file = out.filePath(scene.name + QStringLiteral(".png"));
+        if (image.isNull() || !image.save(file)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+            return 1;
+        }
+        std::printf("%s %dx%d\n", qPrintable(file), image.width(), image.height());
+        ++rendered;
+    }
+    if (rendered == 0) {
+        std::fprintf(stderr, "no scene named %s (see --list)\n", qPrintable(wanted));
+        return 2;
+    }
+    return 0;
+}
