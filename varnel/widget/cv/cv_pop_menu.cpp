@@ -1,8 +1,6 @@
 #include "varnel/widget/cv/cv_pop_menu.h"
 
-#include <QEnterEvent>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>

@@ -8,7 +8,6 @@
 
 #include "varnel/widget/cv/one_shot.h"
 
-class QGraphicsOpacityEffect;
 
 // One entry of a window's dialog stack: a layer over the whole window, dimmed, with its content
 // centred on it (or filling it). Each entry closes only itself, once, with a value or without.

@@ -6,6 +6,13 @@
 
 namespace {
 
+// An operation without a value as one whose value nobody reads, so that wait() is written once.
+QCoro::Task<bool> asValue(QCoro::Task<> operation)
+{
+    co_await std::move(operation);
+    co_return true;
+}
+
 BoxDecoration spinnerBox()
 {
     BoxDecoration box;
@@ -38,6 +45,12 @@ QCoro::Task<bool> Loading::awaitClosed(std::shared_ptr<State> state, OneShot<std
     state->dismissed = !value.has_value();
     state->closedByUser = !state->ending;
     co_return state->dismissed;
+}
+
+QCoro::Task<> Loading::wait(QCoro::Task<> operation, QWidget* context)
+{
+    auto waited = wait(asValue(std::move(operation)), context);
+    co_await std::move(waited);
 }
 
 QCoro::Task<> Loading::end()

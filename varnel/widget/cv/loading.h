@@ -3,7 +3,6 @@
 #include <exception>
 #include <memory>
 #include <optional>
-#include <type_traits>
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -35,6 +34,7 @@ public:
     // before the value, or the failure, reaches the caller.
     template <typename T>
     static QCoro::Task<T> wait(QCoro::Task<T> operation, QWidget* context);
+    static QCoro::Task<> wait(QCoro::Task<> operation, QWidget* context);
 
 private:
     struct State {
@@ -56,28 +56,16 @@ QCoro::Task<T> Loading::wait(QCoro::Task<T> operation, QWidget* context)
 {
     Loading loading;
     auto spinner = loading.start(context, false, 50);
+    std::optional<T> value;
     std::exception_ptr failure;
-    if constexpr (std::is_void_v<T>) {
-        try {
-            co_await std::move(operation);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        co_await loading.end();
-        co_await std::move(spinner);
-        if (failure)
-            std::rethrow_exception(failure);
-    } else {
-        std::optional<T> value;
-        try {
-            value.emplace(co_await std::move(operation));
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        co_await loading.end();
-        co_await std::move(spinner);
-        if (failure)
-            std::rethrow_exception(failure);
-        co_return std::move(*value);
+    try {
+        value.emplace(co_await std::move(operation));
+    } catch (...) {
+        failure = std::current_exception();
     }
+    co_await loading.end();
+    co_await std::move(spinner);
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return std::move(*value);
 }

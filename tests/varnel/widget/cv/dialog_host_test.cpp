@@ -8,6 +8,7 @@
 
 #include "tests/support/await_task.h"
 #include "tests/support/ui_probe.h"
+#include "varnel/widget/cv/animations.h"
 #include "varnel/widget/cv/util_widgets.h"
 
 namespace {
@@ -141,6 +142,28 @@ TEST_F(DialogHostTest, WindowsHaveHostsOfTheirOwn)
     EXPECT_EQ(UiProbe::dialogCount(window.get()), 0);
     ASSERT_TRUE(UiProbe::clickButton(other.get(), "Seven"));
     EXPECT_EQ(awaitTask(std::move(result)), 7);
+}
+
+// The result comes at the click; the entry fades out after it, and takes no clicks meanwhile.
+TEST_F(DialogHostTest, FadesInAndOutWhileAnimationsRun)
+{
+    struct AnimationsOn {
+        AnimationsOn() { Animations::setEnabled(true); }
+        ~AnimationsOn() { Animations::setEnabled(false); }
+    } on;
+    auto result = UtilWidgets::normalShowDialog<int>(sevenDialog, window.get());
+    const QPointer<DialogEntry> entry = UiProbe::topDialog(window.get());
+    ASSERT_NE(entry->graphicsEffect(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return entry->graphicsEffect() == nullptr; })) << "faded in";
+    ASSERT_TRUE(UiProbe::clickButton(entry, "Seven"));
+    EXPECT_EQ(awaitTask(std::move(result)), 7);
+    EXPECT_FALSE(entry.isNull()) << "still fading out";
+    EXPECT_TRUE(entry->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_EQ(UiProbe::dialogCount(window.get()), 0);
+    ASSERT_TRUE(waitUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return entry.isNull();
+    }));
 }
 
 TEST_F(DialogHostTest, ADialogGoneWithItsWindowGivesNoValue)

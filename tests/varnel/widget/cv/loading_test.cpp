@@ -21,6 +21,12 @@ public:
         co_return 42;
     }
 
+    QCoro::Task<> runVoid()
+    {
+        auto reply = run();
+        co_await std::move(reply);
+    }
+
     void answer() { m_answer.set(true); }
     void fail()
     {
@@ -136,6 +142,13 @@ TEST_F(LoadingTest, WaitClosesTheSpinnerBeforeAFailureReachesTheCaller)
     ASSERT_TRUE(spinnerShown());
     call.fail();
     EXPECT_THROW(awaitTask(std::move(waited)), std::runtime_error);
+    EXPECT_EQ(UiProbe::dialogCount(window.get()), 0);
+
+    PendingCall noValue;
+    auto waitedVoid = Loading::wait(noValue.runVoid(), window.get());
+    ASSERT_TRUE(spinnerShown());
+    noValue.fail();
+    EXPECT_THROW(awaitTask(std::move(waitedVoid)), std::runtime_error);
     EXPECT_EQ(UiProbe::dialogCount(window.get()), 0);
 }
 
