@@ -163,22 +163,9 @@ json HubdeckData::deviceSetting(const QString& id, const QString& deviceId, cons
     return map;
 }
 
-HubdeckReply HubdeckData::checkToken(const HubdeckRequest& request) const
-{
-    const QByteArray authorization = request.header("Authorization");
-    const QString bearer = authorization.startsWith("Bearer ") ? QString::fromUtf8(authorization.mid(7)) : QString();
-    const bool valid = tokenValid ? tokenValid(bearer) : token.isEmpty() || bearer == token;
-    if (!valid)
-        return HubdeckReply::fail(401, "Not logged in.", 401);
-    return {};
-}
-
 void HubdeckData::scoped(HubdeckServer& server, const QByteArray& method, const QString& pattern, ScopedHandler handler)
 {
     server.route(method, m_apiRoot + pattern.mid(1), [this, handler](const HubdeckRequest& request) {
-        HubdeckReply denied = checkToken(request);
-        if (denied.status != 200)
-            return denied;
         const QString tenantId = QString::fromUtf8(request.header("TenantGuid"));
         const QString domainId = QString::fromUtf8(request.header("DomainGuid"));
         for (Tenant& tenant : tenants) {
@@ -226,9 +213,6 @@ void HubdeckData::install(HubdeckServer& server, const QString& apiRoot)
 {
     m_apiRoot = apiRoot;
     server.route("GET", m_apiRoot + "Admin/User/GetUserInfo/mainUI", [this](const HubdeckRequest& request) {
-        HubdeckReply denied = checkToken(request);
-        if (denied.status != 200)
-            return denied;
         // The user's whole list answers for no tenant.
         if (request.hasHeader("TenantGuid") || request.hasHeader("DomainGuid"))
             return HubdeckReply::fail(100, "User info takes no scope.");

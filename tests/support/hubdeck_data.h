@@ -15,8 +15,9 @@ class HubdeckServer;
 // What the Hubdeck test server keeps for its one user, and the routes that serve it: tenants
 // with their domains, and per domain the jumpboxes, SSH keys, login templates and device data.
 // Passwords are kept in plain text. Lists send them enciphered under the request's one-time key;
-// saves must bring them RSA-enciphered, and are refused otherwise. Scoped routes answer only for
-// the domain that the TenantGuid and DomainGuid headers name together.
+// saves must bring them RSA-enciphered, and are refused otherwise. Every route needs a token the
+// server accepted; scoped routes answer only for the domain that the TenantGuid and DomainGuid
+// headers name together.
 class HubdeckData {
 public:
     using json = nlohmann::ordered_json;
@@ -41,9 +42,6 @@ public:
 
     QList<Tenant> tenants;
     json systemConf;     // null: the reply has none
-    QString token;       // a request must carry it as its bearer token; empty: not checked
-    // When set, decides instead of token whether a request's bearer token is valid.
-    std::function<bool(const QString& token)> tokenValid;
     QString userId = QStringLiteral("user-1");
     QMap<QString, json> drivers; // driver id -> the driver object
     json deviceGroups = json::array();
@@ -67,7 +65,6 @@ public:
 private:
     using ScopedHandler = std::function<HubdeckReply(const HubdeckRequest&, Domain&)>;
     void scoped(HubdeckServer& server, const QByteArray& method, const QString& pattern, ScopedHandler handler);
-    HubdeckReply checkToken(const HubdeckRequest& request) const;
     HubdeckReply userInfo() const;
 
     QString m_apiRoot = QStringLiteral("/");

@@ -53,14 +53,11 @@ json HubdeckDeviceData::conflicts(const json& wanted) const
 
 void HubdeckDeviceData::install(HubdeckServer& server, const QString& apiRoot)
 {
-    const auto guarded = [this, &server, apiRoot](const QByteArray& method, const QString& pattern, HubdeckServer::Handler handler) {
-        server.route(method, apiRoot + pattern.mid(1), [this, handler](const HubdeckRequest& request) {
-            if (!token.isEmpty() && request.header("Authorization") != "Bearer " + token.toUtf8())
-                return HubdeckReply::fail(401, "Not logged in.", 401);
-            return handler(request);
-        });
+    // The routes lie under the API root.
+    const auto atRoot = [&server, apiRoot](const QByteArray& method, const QString& pattern, HubdeckServer::Handler handler) {
+        server.route(method, apiRoot + pattern.mid(1), std::move(handler));
     };
-    guarded("POST", "/Varnel/Publish", [this](const HubdeckRequest& request) {
+    atRoot("POST", "/Varnel/Publish", [this](const HubdeckRequest& request) {
         posts.push_back(request.bodyJson());
         const QString n = QString::number(posts.size());
         json data = json::object();
@@ -70,17 +67,17 @@ void HubdeckDeviceData::install(HubdeckServer& server, const QString& apiRoot)
         data["incidentMessageId"] = ("message-" + n).toStdString();
         return HubdeckReply::ok(data);
     });
-    guarded("POST", "/Pellorin/UpdateToHistory", [this](const HubdeckRequest& request) {
+    atRoot("POST", "/Pellorin/UpdateToHistory", [this](const HubdeckRequest& request) {
         for (const json& entry : request.bodyJson())
             history.push_back(entry);
         return HubdeckReply::okNoData();
     });
-    guarded("POST", "/Pellorin/AddUserTags", [this](const HubdeckRequest& request) {
+    atRoot("POST", "/Pellorin/AddUserTags", [this](const HubdeckRequest& request) {
         for (const json& tag : request.bodyJson())
             tags.push_back(tag);
         return HubdeckReply::okNoData();
     });
-    guarded("DELETE", "/Pellorin/DeleteUserTag/{id}", [this](const HubdeckRequest& request) {
+    atRoot("DELETE", "/Pellorin/DeleteUserTag/{id}", [this](const HubdeckRequest& request) {
         const std::string id = request.params.value("id").toStdString();
         json kept = json::array();
         for (const json& tag : tags) {
@@ -92,14 +89,14 @@ void HubdeckDeviceData::install(HubdeckServer& server, const QString& apiRoot)
         tags = kept;
         return HubdeckReply::okNoData();
     });
-    guarded("POST", "/Quelmark/ScheduleCliCommand/GetList", [this](const HubdeckRequest& request) {
+    atRoot("POST", "/Quelmark/ScheduleCliCommand/GetList", [this](const HubdeckRequest& request) {
         const json body = request.bodyJson();
         const QString device = QString::fromStdString(body.at("deviceId").get<std::string>());
         json data = json::object();
         data["count"] = schedules.value(device, json::object()).size();
         return HubdeckReply::ok(data);
     });
-    guarded("POST", "/Quelmark/ScheduleCliCommand/GetFrequency", [this](const HubdeckRequest& request) {
+    atRoot("POST", "/Quelmark/ScheduleCliCommand/GetFrequency", [this](const HubdeckRequest& request) {
         json data = json::object();
         for (const json& id : request.bodyJson()) {
             if (frequencys.contains(id.get<std::string>()))
@@ -107,9 +104,9 @@ void HubdeckDeviceData::install(HubdeckServer& server, const QString& apiRoot)
         }
         return HubdeckReply::ok(data);
     });
-    guarded("POST", "/Quelmark/ScheduleCliCommand/CheckConflict",
+    atRoot("POST", "/Quelmark/ScheduleCliCommand/CheckConflict",
             [this](const HubdeckRequest& request) { return HubdeckReply::ok(conflicts(request.bodyJson())); });
-    guarded("POST", "/Quelmark/ScheduleCliCommand/Upinsert", [this](const HubdeckRequest& request) {
+    atRoot("POST", "/Quelmark/ScheduleCliCommand/Upinsert", [this](const HubdeckRequest& request) {
         for (const json& item : request.bodyJson()) {
             const QString device = QString::fromStdString(item.at("deviceId").get<std::string>());
             json stored = schedules.value(device, json::object());

@@ -11,12 +11,11 @@ class HubdeckServer;
 
 // What the Hubdeck test server keeps of the users' work on devices: posts to incidents, the
 // device-data history with its tags, and scheduled command collections with the frequencies
-// offered per device. Every route needs the bearer token when one is set.
+// offered per device. Every route needs a token the server accepted.
 class HubdeckDeviceData {
 public:
     using json = nlohmann::ordered_json;
 
-    QString token;
     json posts = json::array();          // publish bodies, in order
     json history = json::array();        // saved outputs
     json tags = json::array();           // tags, each with its output's device, command and time

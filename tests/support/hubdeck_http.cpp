@@ -15,6 +15,7 @@ QByteArray standardReason(int status)
     case 401: return "Unauthorized";
     case 403: return "Forbidden";
     case 404: return "Not Found";
+    case 415: return "Unsupported Media Type";
     case 500: return "Internal Server Error";
     case 502: return "Bad Gateway";
     default: return "Status";
@@ -39,6 +40,12 @@ QByteArray HubdeckRequest::header(const QByteArray& name) const
             return header.second;
     }
     return {};
+}
+
+QString HubdeckRequest::bearer() const
+{
+    const QByteArray value = header("Authorization");
+    return value.startsWith("Bearer ") ? QString::fromUtf8(value.mid(7)) : QString();
 }
 
 QList<QByteArray> HubdeckRequest::headerNames() const
@@ -106,6 +113,9 @@ QByteArray HubdeckReply::serialize() const
         out += "Content-Type: " + contentType + "\r\n";
     for (const auto& header : headers)
         out += header.first + ": " + header.second + "\r\n";
-    out += "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n";
-    return out + body;
+    if (announceLength)
+        out += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    else
+        out += "Connection: close\r\n";
+    return out + "\r\n" + body;
 }

@@ -21,6 +21,8 @@ struct HubdeckRequest {
 
     bool hasHeader(const QByteArray& name) const;
     QByteArray header(const QByteArray& name) const;
+    // The token of an "Authorization: Bearer" header; empty without one.
+    QString bearer() const;
     // Names of the headers, lower-case, in the order received.
     QList<QByteArray> headerNames() const;
     // The body as JSON; a discarded value when it is not JSON.
@@ -37,6 +39,9 @@ struct HubdeckReply {
     int delayMs = 0;                // wait before answering
     bool closeWithoutReply = false; // drop the connection instead of answering
     int cutBodyAt = -1;             // close after this many body bytes, the full length announced
+    int dripBytes = 0;              // send the body this many bytes at a time,
+    int dripIntervalMs = 0;         // this many milliseconds apart
+    bool announceLength = true;     // false: no Content-Length, the body ends with the connection
 
     // The envelope {operationResult: {ResultCode, ResultDesc}, data}.
     static HubdeckReply ok(const nlohmann::ordered_json& data);

@@ -13,14 +13,6 @@ QString str(const json& map, const char* key)
     return it != map.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
 }
 
-// The data's own rule for bearer tokens.
-bool authorized(const HubdeckRequest& request, const HubdeckData& data)
-{
-    const QByteArray authorization = request.header("Authorization");
-    const QString bearer = authorization.startsWith("Bearer ") ? QString::fromUtf8(authorization.mid(7)) : QString();
-    return data.tokenValid ? data.tokenValid(bearer) : data.token.isEmpty() || bearer == data.token;
-}
-
 } // namespace
 
 json HubdeckIncidents::incident(const QString& id, const QString& name)
@@ -74,33 +66,30 @@ HubdeckReply HubdeckIncidents::searchReply(const HubdeckRequest& request) const
 
 void HubdeckIncidents::install(HubdeckServer& server, HubdeckData& data, const QString& apiRoot)
 {
-    const auto guarded = [&server, &data, apiRoot](const QByteArray& method, const QString& pattern, HubdeckServer::Handler handler) {
-        server.route(method, apiRoot + pattern.mid(1), [&data, handler](const HubdeckRequest& request) {
-            if (!authorized(request, data))
-                return HubdeckReply::fail(401, "Not logged in.", 401);
-            return handler(request);
-        });
+    // The routes lie under the API root.
+    const auto atRoot = [&server, apiRoot](const QByteArray& method, const QString& pattern, HubdeckServer::Handler handler) {
+        server.route(method, apiRoot + pattern.mid(1), std::move(handler));
     };
-    guarded("GET", "/IncidentTree", [this](const HubdeckRequest&) { return HubdeckReply::ok(tree); });
-    guarded("GET", "/Brannock", [this](const HubdeckRequest& request) { return searchReply(request); });
-    guarded("GET", "/Brannock/{id}/summary/true", [this](const HubdeckRequest& request) {
+    atRoot("GET", "/IncidentTree", [this](const HubdeckRequest&) { return HubdeckReply::ok(tree); });
+    atRoot("GET", "/Brannock", [this](const HubdeckRequest& request) { return searchReply(request); });
+    atRoot("GET", "/Brannock/{id}/summary/true", [this](const HubdeckRequest& request) {
         const QString id = request.params.value("id");
         if (!summaries.contains(id))
             return HubdeckReply::fail(404, "No incident " + id + ".");
         return HubdeckReply::ok(summaries.value(id));
     });
-    guarded("GET", "/runbook/briefs/{map}/0/2000", [this](const HubdeckRequest& request) {
+    atRoot("GET", "/runbook/briefs/{map}/0/2000", [this](const HubdeckRequest& request) {
         return HubdeckReply::ok(runbooks.value(request.params.value("map"), json::array()));
     });
-    guarded("GET", "/runbook/getOrCreateDefaultRunbook/{map}", [this](const HubdeckRequest& request) {
+    atRoot("GET", "/runbook/getOrCreateDefaultRunbook/{map}", [this](const HubdeckRequest& request) {
         const QString mapId = request.params.value("map");
         if (!defaultRunbook.contains(mapId))
             defaultRunbook.insert(mapId, runbook("default-of-" + mapId, "Default Runbook"));
         return HubdeckReply::ok(defaultRunbook.value(mapId));
     });
-    guarded("POST", "/topology/getDeviceWithPhysicalIntfs/true",
+    atRoot("POST", "/topology/getDeviceWithPhysicalIntfs/true",
             [this](const HubdeckRequest&) { return HubdeckReply::ok(deviceIntfs); });
-    guarded("POST", "/Varnel/DeviceProfileRel/updateLastIncident", [&data](const HubdeckRequest& request) {
+    atRoot("POST", "/Varnel/DeviceProfileRel/updateLastIncident", [&data](const HubdeckRequest& request) {
         const json body = request.bodyJson();
         try {
             HubdeckData::Domain& domain = data.domain(QString::fromUtf8(request.header("DomainGuid")));
@@ -113,31 +102,31 @@ void HubdeckIncidents::install(HubdeckServer& server, HubdeckData& data, const Q
         }
         return HubdeckReply::okNoData();
     });
-    guarded("POST", "/Brannock", [this](const HubdeckRequest& request) {
+    atRoot("POST", "/Brannock", [this](const HubdeckRequest& request) {
         created.push_back(request.bodyJson());
         json reply = json::object();
         reply["id"] = ("new-" + QString::number(created.size())).toStdString();
         return HubdeckReply::ok(reply);
     });
-    guarded("POST", "/Brannock/{id}/devices", [this](const HubdeckRequest& request) {
+    atRoot("POST", "/Brannock/{id}/devices", [this](const HubdeckRequest& request) {
         const json body = request.bodyJson();
         for (const json& id : body.at("ids"))
             addedDevices[request.params.value("id")].append(QString::fromStdString(id.get<std::string>()));
         return HubdeckReply::okNoData();
     });
-    guarded("POST", "/map/createEmptyMapForLomarind", [](const HubdeckRequest&) {
+    atRoot("POST", "/map/createEmptyMapForLomarind", [](const HubdeckRequest&) {
         json reply = json::object();
         reply["mapId"] = "map-new";
         reply["mapTitle"] = "New Map";
         return HubdeckReply::ok(reply);
     });
-    guarded("GET", "/map/property/{id}", [this](const HubdeckRequest& request) {
+    atRoot("GET", "/map/property/{id}", [this](const HubdeckRequest& request) {
         const std::string id = request.params.value("id").toStdString();
         if (!maps.contains(id))
             return HubdeckReply::okNoData();
         return HubdeckReply::ok(maps.at(id));
     });
-    guarded("POST", "/runbook/lomarind/addCliNode", [](const HubdeckRequest& request) {
+    atRoot("POST", "/runbook/lomarind/addCliNode", [](const HubdeckRequest& request) {
         json reply = json::object();
         reply["runbookId"] = request.bodyJson().at("runbookId");
         reply["runbookName"] = "Runbook";

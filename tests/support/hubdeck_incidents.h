@@ -12,8 +12,8 @@ class HubdeckServer;
 
 // The incidents of the Hubdeck test server: incidents with their summaries, maps with their
 // runbooks and default runbooks, the incident folder tree and the devices' physical interfaces.
-// Entries are kept as the server sends them, so tests can put any shape in. Every route needs
-// the data's bearer token; the last incident of a device goes into the data's relations.
+// Entries are kept as the server sends them, so tests can put any shape in. Every route needs a
+// token the server accepted; the last incident of a device goes into the data's relations.
 class HubdeckIncidents {
 public:
     using json = nlohmann::ordered_json;

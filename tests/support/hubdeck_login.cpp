@@ -11,12 +11,6 @@ std::string text(const QString& value)
     return value.toStdString();
 }
 
-QString bearerOf(const HubdeckRequest& request)
-{
-    const QByteArray value = request.header("Authorization");
-    return value.startsWith("Bearer ") ? QString::fromUtf8(value.mid(7)) : QString();
-}
-
 QString decipher(const json& body, const char* key)
 {
     try {
@@ -29,7 +23,8 @@ QString decipher(const json& body, const char* key)
 } // namespace
 
 HubdeckLogin::HubdeckLogin(HubdeckServer& server, QString apiRoot)
-    : m_apiRoot(std::move(apiRoot))
+    : m_server(server)
+    , m_apiRoot(std::move(apiRoot))
 {
     users.insert(QStringLiteral("alice"), {QStringLiteral("u-1001"), QStringLiteral("s3cret pass")});
     profile = {{"avatar", "data:image/png;base64,iVBORw0KGgo="},
@@ -39,7 +34,7 @@ HubdeckLogin::HubdeckLogin(HubdeckServer& server, QString apiRoot)
                  {"department", "NetOps"},
                  {"description", "on call"},
                  {"expireDate", ""}}}};
-    install(server);
+    install();
 }
 
 QString HubdeckLogin::token(const QString& userId, const QString& userName)
@@ -52,44 +47,43 @@ QString HubdeckLogin::token(const QString& userId, const QString& userName)
 
 void HubdeckLogin::serveCompatibility(HubdeckServer& site, const QStringList& versions)
 {
-    site.route("GET", "/varnelverision/{version}", [versions](const HubdeckRequest&) {
-        json list = json::array();
-        for (const QString& version : versions)
-            list.push_back(text(version));
-        return HubdeckReply::withJson(200, {{"ombrelVersions", list}});
-    });
+    site.route(
+        "GET", "/varnelverision/{version}",
+        [versions](const HubdeckRequest&) {
+            json list = json::array();
+            for (const QString& version : versions)
+                list.push_back(text(version));
+            return HubdeckReply::withJson(200, {{"ombrelVersions", list}});
+        },
+        HubdeckServer::Access::open);
 }
 
 QString HubdeckLogin::issue(const QString& userId, const QString& userName)
 {
     const QString issued = token(userId, userName);
-    validTokens.insert(issued);
+    m_server.acceptToken(issued);
     return issued;
 }
 
-bool HubdeckLogin::authorized(const HubdeckRequest& request) const
+void HubdeckLogin::install()
 {
-    return validTokens.contains(bearerOf(request));
-}
-
-void HubdeckLogin::install(HubdeckServer& server)
-{
-    const auto unauthorized = [] { return HubdeckReply::fail(401, "Unauthorized", 401); };
+    HubdeckServer& server = m_server;
+    constexpr HubdeckServer::Access open = HubdeckServer::Access::open;
 
     server.route("GET", "/js/configSettings.js", [this](const HubdeckRequest&) {
         return HubdeckReply::text(200, "window.config = {\n  API_ROOT: '" + m_apiRoot.toUtf8() + "',\n};\n",
                                   "application/javascript");
-    });
+    }, open);
     server.route("GET", apiPath("conf/fix_releaseinfo.txt"), [this](const HubdeckRequest&) {
         const json release = {{"ProductVersion", text(productVersion)},
                               {"SoftwareVersion", text(softwareVersion)},
                               {"GitVersion", "4f2a9c1"}};
         return HubdeckReply::text(200, QByteArray::fromStdString(release.dump()), "text/plain");
-    });
+    }, open);
     server.route("POST", apiPath("admin/getPublicKey"), [](const HubdeckRequest&) {
         const HubdeckRsaKey& key = HubdeckServer::rsaKey();
         return HubdeckReply::ok({text(key.exponentHex()), text(key.modulusHex())});
-    });
+    }, open);
 
     server.route("POST", apiPath("auth/login"), [this](const HubdeckRequest& request) {
         const json body = request.bodyJson();
@@ -119,10 +113,11 @@ void HubdeckLogin::install(HubdeckServer& server)
                       {"data", data}});
         }
         return HubdeckReply::ok({{"accessToken", text(issue(user->userId, principal))}});
-    });
+    }, open);
 
     server.route("POST", apiPath("auth/ProcessRequiredAction"), [this](const HubdeckRequest& request) {
-        if (m_interimToken.isEmpty() || bearerOf(request) != m_interimToken)
+        // The interim token of a login that asked for a second factor, and no other.
+        if (m_interimToken.isEmpty() || request.bearer() != m_interimToken)
             return HubdeckReply::fail(401, "Unauthorized", 401);
         if (otpSessionExpired)
             return HubdeckReply::fail(100000110100000, "Two-factor session timed out.", 400);
@@ -135,7 +130,7 @@ void HubdeckLogin::install(HubdeckServer& server)
         const User user = users.value(m_pendingUser);
         m_interimToken.clear();
         return HubdeckReply::ok({{"accessToken", text(issue(user.userId, m_pendingUser))}});
-    });
+    }, open);
 
     server.route("GET", apiPath("auth/external/ticket-state/{ticket}"), [this](const HubdeckRequest& request) {
         const QString ticket = request.params.value("ticket");
@@ -146,13 +141,13 @@ void HubdeckLogin::install(HubdeckServer& server)
             : HubdeckReply::fail(kNotYetCode, "The ticket is not authorized yet.");
         reply.delayMs = ssoReplyDelayMs;
         return reply;
-    });
+    }, open);
     server.route("GET", apiPath("ExternalAuthtication/AuthenticationServers/true"), [](const HubdeckRequest&) {
         return HubdeckReply::ok(json::array({{{"id", "s-1"}, {"type", 4}, {"alias", "Corp SSO"}, {"logo", nullptr}}}));
-    });
+    }, open);
     server.route("GET", apiPath("AdvancedSettings/basic-setting"), [](const HubdeckRequest&) {
         return HubdeckReply::ok({{"loginInterfaceSetting", {{"loginType", 1}}}});
-    });
+    }, open);
 
     server.route("GET", apiPath("auth/exchange/ticket/{ticket}"), [this](const HubdeckRequest& request) {
         const auto ticket = tickets.constFind(request.params.value("ticket"));
@@ -162,33 +157,20 @@ void HubdeckLogin::install(HubdeckServer& server)
                                  {"userName", text(ticket->userName)},
                                  {"sourceClientAppId", text(ticket->source)},
                                  {"targetClientAppId", text(ticket->target)}});
-    });
-    server.route("POST", apiPath("auth/exchange/ticket/apply"), [this, unauthorized](const HubdeckRequest& request) {
-        if (!authorized(request))
-            return unauthorized();
+    }, open);
+    server.route("POST", apiPath("auth/exchange/ticket/apply"), [](const HubdeckRequest&) {
         return HubdeckReply::ok("web-ticket " + QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString());
     });
-    server.route("POST", apiPath("Session/Logout"), [this, unauthorized](const HubdeckRequest& request) {
-        if (!authorized(request))
-            return unauthorized();
-        validTokens.remove(bearerOf(request));
+    server.route("POST", apiPath("Session/Logout"), [this](const HubdeckRequest& request) {
+        m_server.revokeToken(request.bearer());
         return HubdeckReply::ok(nullptr);
     });
 
-    server.route("GET", apiPath("admin/getUserProfile"), [this, unauthorized](const HubdeckRequest& request) {
-        if (!authorized(request))
-            return unauthorized();
-        return HubdeckReply::ok({{"userProfile", profile}});
+    server.route("GET", apiPath("admin/getUserProfile"),
+                 [this](const HubdeckRequest&) { return HubdeckReply::ok({{"userProfile", profile}}); });
+    server.route("GET", apiPath("systemSetting/getSystemSetting/LiveAuditLogSetting"), [this](const HubdeckRequest&) {
+        return HubdeckReply::ok(liveAuditEnabled ? "{\"enable\": true}" : "{\"enable\": false}");
     });
-    server.route("GET", apiPath("systemSetting/getSystemSetting/LiveAuditLogSetting"),
-                 [this, unauthorized](const HubdeckRequest& request) {
-                     if (!authorized(request))
-                         return unauthorized();
-                     return HubdeckReply::ok(liveAuditEnabled ? "{\"enable\": true}" : "{\"enable\": false}");
-                 });
-    server.route("POST", apiPath("Varnel/UploadLiveAuditLog"), [this, unauthorized](const HubdeckRequest& request) {
-        if (!authorized(request))
-            return unauthorized();
-        return HubdeckReply::ok(nullptr);
-    });
+    server.route("POST", apiPath("Varnel/UploadLiveAuditLog"),
+                 [](const HubdeckRequest&) { return HubdeckReply::ok(nullptr); });
 }

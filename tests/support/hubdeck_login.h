@@ -13,7 +13,8 @@
 // The login side of a Hubdeck test server: the web server's configuration script and release
 // file, password login with its two-factor state machine, single sign-on by ticket state, launch
 // tickets, logout, the user profile and the live-audit routes. The REST routes lie under
-// apiRoot. Tests change the public fields to shape the server.
+// apiRoot. Tests change the public fields to shape the server. Every token a login hands out is
+// one the server accepts until its logout.
 class HubdeckLogin {
 public:
     static constexpr qint64 kBadPasswordCode = 100000110100001;
@@ -56,16 +57,14 @@ public:
     nlohmann::ordered_json profile;
     bool liveAuditEnabled = true;
 
-    // Tokens handed out and still valid; logout ends the one it carries.
-    QSet<QString> validTokens;
     QMap<QString, int> ssoPolls;
     QList<QDateTime> ssoPollTimes;
 
 private:
-    void install(HubdeckServer& server);
+    void install();
     QString issue(const QString& userId, const QString& userName);
-    bool authorized(const HubdeckRequest& request) const;
 
+    HubdeckServer& m_server;
     QString m_apiRoot;
     QString m_interimToken;
     QString m_pendingUser; // the user of the interim token

@@ -50,7 +50,11 @@ public:
             m_buffer += m_socket->readAll();
             next();
         });
-        connect(socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
+        connect(socket, &QTcpSocket::disconnected, this, [this] {
+            if (m_busy)
+                m_server.abandoned();
+            deleteLater();
+        });
         if (socket->bytesAvailable() > 0)
             QTimer::singleShot(0, this, [this] {
                 m_buffer += m_socket->readAll();
@@ -94,28 +98,55 @@ private:
             return;
         request.body = m_buffer.mid(end + 4, length);
         m_buffer.remove(0, end + 4 + length);
-        const bool close = request.header("Connection").compare("close", Qt::CaseInsensitive) == 0;
+        const bool asked = request.header("Connection").compare("close", Qt::CaseInsensitive) == 0;
 
         const HubdeckReply reply = m_server.handle(std::move(request));
+        // A body without its length ends where the connection does.
+        const bool close = asked || !reply.announceLength;
         m_busy = true;
         if (reply.closeWithoutReply) {
             m_socket->abort();
             return;
         }
         QTimer::singleShot(reply.delayMs, this, [this, reply, close] {
+            const QByteArray whole = reply.serialize();
+            const qsizetype head = whole.size() - reply.body.size();
             if (reply.cutBodyAt >= 0) {
-                const QByteArray whole = reply.serialize();
-                m_socket->write(whole.left(whole.size() - reply.body.size() + reply.cutBodyAt));
+                m_socket->write(whole.left(head + reply.cutBodyAt));
+                m_busy = false;
                 m_socket->disconnectFromHost();
                 return;
             }
-            m_socket->write(reply.serialize());
-            m_busy = false;
-            if (close)
-                m_socket->disconnectFromHost();
-            else
-                next();
+            if (reply.dripBytes > 0) {
+                m_socket->write(whole.left(head));
+                drip(whole.mid(head), reply.dripBytes, reply.dripIntervalMs, close);
+                return;
+            }
+            m_socket->write(whole);
+            finish(close);
         });
+    }
+
+    // The rest of a body, a few bytes at a time.
+    void drip(const QByteArray& rest, int bytes, int intervalMs, bool close)
+    {
+        m_socket->write(rest.left(bytes));
+        if (rest.size() <= bytes) {
+            finish(close);
+            return;
+        }
+        QTimer::singleShot(intervalMs, this, [this, rest, bytes, intervalMs, close] {
+            drip(rest.mid(bytes), bytes, intervalMs, close);
+        });
+    }
+
+    void finish(bool close)
+    {
+        m_busy = false;
+        if (close)
+            m_socket->disconnectFromHost();
+        else
+            next();
     }
 
     QTcpSocket* m_socket;
@@ -187,9 +218,9 @@ QString HubdeckServer::baseUrl() const
     return origin() + '/';
 }
 
-void HubdeckServer::route(const QByteArray& method, const QString& pattern, Handler handler)
+void HubdeckServer::route(const QByteArray& method, const QString& pattern, Handler handler, Access access)
 {
-    m_routes.append({method, pattern.split('/', Qt::SkipEmptyParts), std::move(handler)});
+    m_routes.append({method, pattern.split('/', Qt::SkipEmptyParts), std::move(handler), access});
 }
 
 QList<HubdeckRequest> HubdeckServer::requestsTo(const QString& path) const
@@ -241,17 +272,35 @@ HubdeckReply HubdeckServer::handle(HubdeckRequest request)
     request.path = QUrl::fromPercentEncoding(rawPath);
     QStringList rawSegments = QString::fromUtf8(rawPath).split('/', Qt::SkipEmptyParts);
 
-    Handler handler;
+    const Route* found = nullptr;
     for (auto route = m_routes.crbegin(); route != m_routes.crend(); ++route) {
         if (match(*route, rawSegments, request)) {
-            handler = route->handler;
+            found = &*route;
             break;
         }
     }
     m_requests.append(request);
-    if (!handler)
+    if (!found)
         return HubdeckReply::fail(404, "No route for " + request.path, 404);
+    if (std::optional<HubdeckReply> refused = refusal(*found, request))
+        return *refused;
+    // A copy: the handler may add routes.
+    const Handler handler = found->handler;
     return handler(m_requests.last());
+}
+
+std::optional<HubdeckReply> HubdeckServer::refusal(const Route& route, const HubdeckRequest& request) const
+{
+    if (route.access == Access::token && !m_tokens.contains(request.bearer()))
+        return HubdeckReply::fail(401, "Not logged in.", 401);
+    if (request.body.isEmpty())
+        return std::nullopt;
+    const QByteArray type = request.header("Content-Type").split(';').first().trimmed().toLower();
+    if (type != "application/json")
+        return HubdeckReply::fail(415, "Content type " + QString::fromUtf8(type) + " is not JSON.", 415);
+    if (request.bodyJson().is_discarded())
+        return HubdeckReply::fail(400, "The body is not JSON.", 400);
+    return std::nullopt;
 }
 
 bool HubdeckServer::match(const Route& route, const QStringList& rawSegments, HubdeckRequest& request)

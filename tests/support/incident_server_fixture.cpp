@@ -4,7 +4,6 @@ void IncidentServerFixture::SetUp()
 {
     ServerDataFixture::SetUp();
     incidents.install(*server, data);
-    deviceData.token = kToken;
     deviceData.install(*server);
     web->setTenantDomain("T1", "D1");
 }

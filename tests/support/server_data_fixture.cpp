@@ -6,9 +6,9 @@
 void ServerDataFixture::SetUp()
 {
     ensureTestApp();
-    data.token = kToken;
     server = std::make_unique<HubdeckServer>();
     ASSERT_TRUE(server->start());
+    server->acceptToken(kToken);
     data.install(*server);
     web = std::make_unique<WebClient>(app().config(), app().log(), app().fileSys());
     web->setApiServerUrl(server->baseUrl());

@@ -80,7 +80,8 @@ QCoro::Task<WebRsp> LoginAttempt::queryApiServer()
         services.web.setApiServerUrl(LoginModel::makeApiAddress(m_serverUrl, cached));
         co_return WebRsp();
     }
-    const RspGetApiServer rsp = co_await services.web.getApiServerInfo();
+    QCoro::Task<RspGetApiServer> asked = cancellable([&services] { return services.web.getApiServerInfo(); });
+    const RspGetApiServer rsp = co_await std::move(asked);
     if (!cancelled() && !rsp.hasError()) {
         services.config.setApiServer(rsp.apiAddress);
         services.config.setApiServerOrigin(origin);
@@ -97,7 +98,8 @@ QCoro::Task<std::optional<RspCheckVersion>> LoginAttempt::checkVersion()
     Loger& log = services.log;
     const auto started = std::chrono::system_clock::now();
     log.info(Logs::main, "get Ombrel version");
-    RspCheckVersion rsp = co_await services.web.getOmbrelVersion();
+    QCoro::Task<RspCheckVersion> release = cancellable([&services] { return services.web.getOmbrelVersion(); });
+    RspCheckVersion rsp = co_await std::move(release);
     if (cancelled() || rsp.hasError())
         co_return rsp;
     const QString client = config.getSoftwareVersion();
@@ -108,7 +110,9 @@ QCoro::Task<std::optional<RspCheckVersion>> LoginAttempt::checkVersion()
     }
     log.info(Logs::main, "version " + client + " different with Ombrel " + rsp.softwareVersion);
     log.info(Logs::main, "get compatibility info");
-    const OmbrelCompatibilityInfo compatibility = co_await WebClient::getOmbrelCompatibilityInfo(config, log, client);
+    QCoro::Task<OmbrelCompatibilityInfo> site =
+        WebClient::getOmbrelCompatibilityInfo(config, log, client, m_cancel->requests);
+    const OmbrelCompatibilityInfo compatibility = co_await std::move(site);
     if (cancelled())
         co_return rsp;
     QStringList versions;
@@ -187,7 +191,8 @@ QCoro::Task<RspGetSSO> LoginAttempt::getSSOInfo()
     const WebRsp api = co_await queryApiServer();
     if (api.hasError())
         co_return recordOf<RspGetSSO>(api);
-    co_return co_await m_services->web.getSSOInfo();
+    QCoro::Task<RspGetSSO> servers = cancellable([this] { return m_services->web.getSSOInfo(); });
+    co_return co_await std::move(servers);
 }
 
 QCoro::Task<> LoginAttempt::onLoginSucc(QString password, QString accessToken)
@@ -231,14 +236,17 @@ QCoro::Task<std::optional<LoginRsp>> LoginAttempt::login()
         co_return std::nullopt;
     if (opening.stop)
         co_return recordOf<LoginRsp>(*opening.stop);
-    const RspGetPublicKey key = co_await services.web.getPublicKey();
+    QCoro::Task<RspGetPublicKey> fetching = cancellable([&services] { return services.web.getPublicKey(); });
+    const RspGetPublicKey key = co_await std::move(fetching);
     if (cancelled() || key.hasError())
         co_return recordOf<LoginRsp>(key);
     LoginRsp failed;
     const std::optional<QString> credential = encipher(m_password, key, failed);
     if (!credential)
         co_return failed;
-    LoginRsp rsp = co_await services.web.login(m_userName, *credential);
+    QCoro::Task<LoginRsp> asking =
+        cancellable([this, &services, &credential] { return services.web.login(m_userName, *credential); });
+    LoginRsp rsp = co_await std::move(asking);
     if (!cancelled() && !rsp.hasError())
         co_await recordLogin(rsp, *credential, rsp.accessToken);
     co_return rsp;
@@ -255,7 +263,8 @@ QCoro::Task<std::optional<WebRsp>> LoginAttempt::ssoLogin(QString accessToken)
     if (opening.stop)
         co_return *opening.stop;
     WebRsp rsp = opening.version;
-    const RspGetPublicKey key = co_await services.web.getPublicKey();
+    QCoro::Task<RspGetPublicKey> fetching = cancellable([&services] { return services.web.getPublicKey(); });
+    const RspGetPublicKey key = co_await std::move(fetching);
     if (cancelled() || key.hasError())
         co_return key;
     co_await recordLogin(rsp, QString(), accessToken);
@@ -277,7 +286,9 @@ QCoro::Task<std::optional<LoginRsp>> LoginAttempt::autoLogin(LaunchInfo launch)
         used.errorMessage = QStringLiteral("The login ticket has already been used.");
         co_return used;
     }
-    const AuthTicketRsp exchange = co_await services.web.authTicket(launch.ticket);
+    QCoro::Task<AuthTicketRsp> exchanging =
+        cancellable([&services, &launch] { return services.web.authTicket(launch.ticket); });
+    const AuthTicketRsp exchange = co_await std::move(exchanging);
     if (cancelled() || exchange.hasError() || !exchange.ticketInfo)
         co_return recordOf<LoginRsp>(exchange);
     if (!validTicket(*exchange.ticketInfo)) {
@@ -286,7 +297,8 @@ QCoro::Task<std::optional<LoginRsp>> LoginAttempt::autoLogin(LaunchInfo launch)
         invalid.errorMessage = QStringLiteral("The login ticket is not valid.");
         co_return invalid;
     }
-    const RspGetPublicKey key = co_await services.web.getPublicKey();
+    QCoro::Task<RspGetPublicKey> fetching = cancellable([&services] { return services.web.getPublicKey(); });
+    const RspGetPublicKey key = co_await std::move(fetching);
     if (cancelled() || key.hasError())
         co_return recordOf<LoginRsp>(key);
     LoginRsp failed;
@@ -294,8 +306,11 @@ QCoro::Task<std::optional<LoginRsp>> LoginAttempt::autoLogin(LaunchInfo launch)
     if (!credential)
         co_return failed;
     usedTickets().insert(launch.ticket);
-    LoginRsp rsp = co_await services.web.login(launch.ticket, *credential, launch.ticket, QStringLiteral("Code"),
-                                               QStringLiteral("Corvane"));
+    QCoro::Task<LoginRsp> asking = cancellable([&services, &launch, &credential] {
+        return services.web.login(launch.ticket, *credential, launch.ticket, QStringLiteral("Code"),
+                                  QStringLiteral("Corvane"));
+    });
+    LoginRsp rsp = co_await std::move(asking);
     if (!cancelled() && !rsp.hasError())
         co_await recordLogin(rsp, QString(), rsp.accessToken);
     co_return rsp;
@@ -311,7 +326,9 @@ QCoro::Task<std::optional<QString>> LoginAttempt::waitSsoToken(QString ticket, s
         if (cancelled() || std::chrono::steady_clock::now() > deadline)
             co_return std::nullopt;
         // The next poll starts only once this one is answered.
-        const RspGetSSOToken rsp = co_await m_services->web.getSSOToken(ticket);
+        QCoro::Task<RspGetSSOToken> poll =
+            cancellable([this, &ticket] { return m_services->web.getSSOToken(ticket); });
+        const RspGetSSOToken rsp = co_await std::move(poll);
         if (cancelled())
             co_return std::nullopt;
         if (!rsp.hasError() && !rsp.accessToken.isEmpty() && !usedTickets().contains(ticket)) {

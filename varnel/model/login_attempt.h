@@ -3,6 +3,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -10,6 +11,7 @@
 #include "varnel/model/launch_info.h"
 #include "varnel/model/login_model.h"
 #include "varnel/model/login_services.h"
+#include "varnel/net/web_client.h"
 
 // One login attempt: a copy of the form and the questions, the services and the attempt's own
 // cancel state. Its steps keep the attempt alive while they wait.
@@ -19,6 +21,8 @@ public:
                  std::shared_ptr<LoginCancelState> cancel);
 
     bool cancelled() const { return m_cancel->cancelled; }
+    // Stops the attempt after its current step and aborts the step's request.
+    void cancel() { m_cancel->cancel(); }
     LoginServices& services() const { return *m_services; }
 
     void initWeb();
@@ -43,6 +47,10 @@ private:
         RspCheckVersion version;
     };
     QCoro::Task<Opening> open();
+    // Starts a server step of the attempt so that its request carries the attempt's cancel: a
+    // step starts its request before it first waits, and takes the options with it.
+    template <typename Start>
+    auto cancellable(Start start) -> decltype(start());
     // onLoginSucc for a login step: a token whose claims cannot be read fails the login with an
     // error text instead of an exception.
     QCoro::Task<> recordLogin(WebRsp& rsp, QString password, QString accessToken);
@@ -55,3 +63,13 @@ private:
     std::shared_ptr<LoginServices> m_services;
     std::shared_ptr<LoginCancelState> m_cancel;
 };
+
+template <typename Start>
+auto LoginAttempt::cancellable(Start start) -> decltype(start())
+{
+    std::shared_ptr<RequestCancel>& current = m_services->web.http().options().cancel;
+    const std::shared_ptr<RequestCancel> previous = std::exchange(current, m_cancel->requests);
+    auto task = start();
+    current = previous;
+    return task;
+}

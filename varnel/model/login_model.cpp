@@ -74,7 +74,7 @@ LoginModel::LoginModel()
 
 void LoginModel::cancel()
 {
-    m_cancel->cancelled = true;
+    m_cancel->cancel();
 }
 
 bool LoginModel::cancelled() const

@@ -10,6 +10,7 @@
 
 #include "varnel/model/launch_info.h"
 #include "varnel/net/login_rsp.h"
+#include "varnel/net/request_cancel.h"
 #include "varnel/net/rsp_check_version.h"
 #include "varnel/net/sso_info.h"
 
@@ -18,9 +19,17 @@ class Loger;
 class LoginAttempt;
 struct LoginServices;
 
-// The cancel state of one attempt, shared by the steps that belong to it.
+// The cancel state of one attempt, shared by the steps that belong to it; cancelling also aborts
+// the attempt's request in flight.
 struct LoginCancelState {
     bool cancelled = false;
+    std::shared_ptr<RequestCancel> requests = std::make_shared<RequestCancel>();
+
+    void cancel()
+    {
+        cancelled = true;
+        requests->cancel();
+    }
 };
 
 // The user id and name that a token's claims carry.
@@ -52,7 +61,7 @@ public:
     // Tests give services of their own; otherwise the application's are used.
     void setServices(std::shared_ptr<LoginServices> services) { m_services = std::move(services); }
 
-    // Stops the running attempt after its current request.
+    // Stops the running attempt and aborts its request in flight.
     void cancel();
     bool cancelled() const;
 

@@ -1,5 +1,8 @@
 #include "varnel/net/http_client.h"
 
+#include <algorithm>
+#include <limits>
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
@@ -21,7 +24,8 @@ struct HttpClient::RawReply {
     QByteArray bytes;
     QByteArray contentType;
 
-    HttpReply decoded() const { return HttpReply::decode(status, reasonPhrase, url, bytes, contentType); }
+    // The bytes go into the decoded reply and are not kept here.
+    HttpReply decode() { return HttpReply::decode(status, reasonPhrase, url, std::move(bytes), contentType); }
 };
 
 namespace {
@@ -33,9 +37,10 @@ struct DeleteLater {
     void operator()(QObject* object) const { object->deleteLater(); }
 };
 
-// The time-outs of one request: connecting lasts until the TLS handshake is done or the first
-// bytes go out; sending is an idle timer over the upload until the whole request is out;
-// receiving is an idle timer over the reply.
+// Watches one request and reads its body. Connecting lasts until the TLS handshake is done or the
+// first bytes go out; sending is an idle timer over the upload until the whole request is out;
+// receiving bounds the whole reply, however it trickles in. A deadline of the three together
+// bounds the request over redirects and slow uploads. The body is read as it comes, up to its cap.
 class RequestWatch {
 public:
     enum class Phase { connecting, sending, receiving };
@@ -43,15 +48,20 @@ public:
     RequestWatch(QNetworkReply* reply, bool hasBody, const HttpOptions& options,
                  const HttpClient::CertificateHook& hook)
         : m_options(options)
+        , m_hook(hook)
         , m_context(std::make_unique<QObject>())
         , m_timer(new QTimer(m_context.get()))
+        , m_deadline(new QTimer(m_context.get()))
+        , m_maxBytes(options.maxReplyBytes)
     {
         QObject* const context = m_context.get();
-        m_timer->setSingleShot(true);
-        QObject::connect(m_timer, &QTimer::timeout, context, [this, reply] {
-            m_timeoutText = timeoutText();
-            reply->abort();
-        });
+        for (QTimer* timer : {m_timer, m_deadline}) {
+            timer->setSingleShot(true);
+            QObject::connect(timer, &QTimer::timeout, context, [this, reply] {
+                m_failure = timeoutText();
+                reply->abort();
+            });
+        }
         QObject::connect(reply, &QNetworkReply::encrypted, context, [this] { leaveConnecting(); });
         // requestSent only says the request was handed to the socket; a body is sent when the
         // socket has written all of it.
@@ -67,50 +77,122 @@ public:
             if (!hasBody)
                 enter(Phase::receiving);
         });
-        const auto receiving = [this] { enter(Phase::receiving); };
-        QObject::connect(reply, &QNetworkReply::metaDataChanged, context, receiving);
-        QObject::connect(reply, &QNetworkReply::readyRead, context, receiving);
-        QObject::connect(reply, &QNetworkReply::downloadProgress, context, [this, reply](qint64 received, qint64 total) {
-            if (received > m_options.maxReplyBytes || total > m_options.maxReplyBytes) {
-                m_oversized = true;
-                reply->abort();
-                return;
-            }
-            if (received > 0)
-                enter(Phase::receiving);
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, context, [this, reply] {
+            enter(Phase::receiving);
+            m_maxBytes = m_options.maxReplyBytes;
+            if (HttpReply::isJsonContentType(reply->rawHeader("Content-Type")))
+                m_maxBytes = std::min(m_maxBytes, m_options.maxJsonReplyBytes);
+            const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+            if (announced > m_maxBytes)
+                oversized(reply);
+            else if (announced > 0)
+                m_body.reserve(announced);
         });
-        QObject::connect(reply, &QNetworkReply::redirected, context, [this] { enter(Phase::connecting); });
-        QObject::connect(reply, &QNetworkReply::sslErrors, context, [this, reply, hook](const QList<QSslError>& errors) {
+        QObject::connect(reply, &QNetworkReply::readyRead, context, [this, reply] {
+            enter(Phase::receiving);
+            read(reply);
+        });
+        QObject::connect(reply, &QNetworkReply::redirected, context, [this] {
+            m_body.clear();
+            enter(Phase::connecting);
+        });
+        QObject::connect(reply, &QNetworkReply::sslErrors, context, [this, reply](const QList<QSslError>& errors) {
             const PeerCertificate peer = peerOf(reply, errors);
-            if (hook && hook(peer)) {
+            if (m_hook && m_hook(peer)) {
                 reply->ignoreSslErrors(errors);
                 return;
             }
-            QStringList texts;
-            for (const QSslError& error : errors)
-                texts.append(error.errorString());
-            m_refused = peer;
-            m_certificateText = TransportFailure::certificateVerifyFailed() + ": " + texts.join("; ");
+            refuse(peer, errors);
         });
         enter(Phase::connecting);
+        if (const int total = deadline(); total > 0)
+            m_deadline->start(total);
+        const auto cancel = [this, reply] {
+            m_failure = TransportFailure::cancelledText();
+            reply->abort();
+        };
+        if (m_options.cancel && m_options.cancel->cancelled())
+            cancel();
+        else if (m_options.cancel)
+            m_cancelId = m_options.cancel->watch(cancel);
     }
 
-    void stop() { m_timer->stop(); }
-    const QString& timeoutFailure() const { return m_timeoutText; }
-    bool oversized() const { return m_oversized; }
-    const std::optional<PeerCertificate>& refused() const { return m_refused; }
+    ~RequestWatch() { stop(); }
+
+    // Ends the watch once the request has finished; the body read so far is complete.
+    void stop()
+    {
+        m_timer->stop();
+        m_deadline->stop();
+        if (m_cancelId) {
+            m_options.cancel->forget(*m_cancelId);
+            m_cancelId.reset();
+        }
+    }
+
+    // The failure that ended the request: a time-out, a cancel or a body past its cap.
+    const QString& failure() const { return m_failure; }
+    // The certificate that made the handshake fail. A request that shared its handshake with
+    // another one hears nothing of the certificate itself; the chain it was shown tells.
+    const std::optional<PeerCertificate>& refused(QNetworkReply* reply)
+    {
+        if (!m_refused) {
+            const QList<QSslCertificate> chain = reply->sslConfiguration().peerCertificateChain();
+            const QList<QSslError> errors = QSslCertificate::verify(chain, reply->url().host());
+            const PeerCertificate peer = peerOf(reply, errors);
+            if (!chain.isEmpty() && !errors.isEmpty() && !(m_hook && m_hook(peer)))
+                refuse(peer, errors);
+        }
+        return m_refused;
+    }
     const QString& certificateText() const { return m_certificateText; }
+    QByteArray takeBody(QNetworkReply* reply)
+    {
+        read(reply);
+        return std::move(m_body);
+    }
 
 private:
+    void read(QNetworkReply* reply)
+    {
+        if (!m_failure.isEmpty())
+            return;
+        const qint64 available = reply->bytesAvailable();
+        if (m_body.size() + available > m_maxBytes) {
+            oversized(reply);
+            return;
+        }
+        if (available > 0)
+            m_body.append(reply->read(available));
+    }
+
+    void refuse(const PeerCertificate& peer, const QList<QSslError>& errors)
+    {
+        QStringList texts;
+        for (const QSslError& error : errors)
+            texts.append(error.errorString());
+        m_refused = peer;
+        m_certificateText = TransportFailure::certificateVerifyFailed() + ": " + texts.join("; ");
+    }
+
+    void oversized(QNetworkReply* reply)
+    {
+        m_failure = TransportFailure::oversizedText(m_maxBytes);
+        m_body.clear();
+        reply->abort();
+    }
+
     void leaveConnecting()
     {
         if (m_phase == Phase::connecting)
             enter(Phase::sending);
     }
 
-    // Entering a phase (or staying in the receiving one) starts its timer anew.
+    // Entering a phase starts its timer; staying in the receiving phase does not.
     void enter(Phase phase)
     {
+        if (phase == Phase::receiving && m_phase == Phase::receiving)
+            return;
         m_phase = phase;
         const int ms = limit();
         if (ms > 0)
@@ -130,6 +212,19 @@ private:
             return m_options.receiveTimeout;
         }
         return 0;
+    }
+
+    // The three time-outs together, when each of them is set.
+    int deadline() const
+    {
+        const int parts[] = {m_options.connectTimeout, m_options.sendTimeout, m_options.receiveTimeout};
+        qint64 total = 0;
+        for (const int part : parts) {
+            if (part <= 0)
+                return 0;
+            total += part;
+        }
+        return static_cast<int>(std::min<qint64>(total, std::numeric_limits<int>::max()));
     }
 
     QString timeoutText() const
@@ -157,14 +252,18 @@ private:
     }
 
     HttpOptions m_options;
+    HttpClient::CertificateHook m_hook;
     // Owns the connections, so that nothing reaches this watch once its request has ended.
     std::unique_ptr<QObject> m_context;
     QTimer* m_timer;
+    QTimer* m_deadline;
     Phase m_phase = Phase::connecting;
-    QString m_timeoutText;
+    qint64 m_maxBytes;
+    QByteArray m_body;
+    QString m_failure;
+    std::optional<int> m_cancelId;
     std::optional<PeerCertificate> m_refused;
     QString m_certificateText;
-    bool m_oversized = false;
 };
 
 } // namespace
@@ -191,8 +290,8 @@ QUrl HttpClient::makeUrl(const QString& baseUrl, const QString& path)
 QCoro::Task<HttpReply> HttpClient::send(QByteArray method, QString path, std::optional<QByteArray> body,
                                         HttpOptions options)
 {
-    const RawReply raw = co_await exchange(std::move(method), std::move(path), std::move(body), std::move(options));
-    co_return raw.decoded();
+    RawReply raw = co_await exchange(std::move(method), std::move(path), std::move(body), std::move(options));
+    co_return raw.decode();
 }
 
 QCoro::Task<bool> HttpClient::download(QString path, QString file, HttpOptions options)
@@ -212,6 +311,7 @@ QCoro::Task<bool> HttpClient::download(QString path, QString file, HttpOptions o
 QCoro::Task<HttpClient::RawReply> HttpClient::exchange(QByteArray method, QString path,
                                                        std::optional<QByteArray> body, HttpOptions options)
 {
+    const bool hasBody = body && !body->isEmpty();
     QNetworkRequest request(makeUrl(options.baseUrl, path));
     bool hasContentType = false;
     for (const auto& [name, value] : options.headers) {
@@ -228,24 +328,28 @@ QCoro::Task<HttpClient::RawReply> HttpClient::exchange(QByteArray method, QStrin
 
     std::unique_ptr<QNetworkReply, DeleteLater> reply(
         body ? m_manager->sendCustomRequest(request, method, *body) : m_manager->sendCustomRequest(request, method));
-    RequestWatch watch(reply.get(), body && !body->isEmpty(), options, m_certificateHook);
+    // The request holds its own copy of the body now.
+    body.reset();
+    RequestWatch watch(reply.get(), hasBody, options, m_certificateHook);
     co_await reply.get();
     watch.stop();
 
-    if (!watch.timeoutFailure().isEmpty())
-        throw TransportFailure(TransportCause{watch.timeoutFailure(), std::nullopt});
-    if (watch.oversized())
-        throw TransportFailure(TransportCause{TransportFailure::oversizedText(options.maxReplyBytes), std::nullopt});
+    if (!watch.failure().isEmpty())
+        throw TransportFailure(TransportCause{watch.failure(), std::nullopt});
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid()) {
         RawReply raw{status.toInt(), reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString(),
-                     reply->url(), reply->readAll(), reply->rawHeader("Content-Type")};
+                     reply->url(), watch.takeBody(reply.get()), reply->rawHeader("Content-Type")};
+        if (!watch.failure().isEmpty())
+            throw TransportFailure(TransportCause{watch.failure(), std::nullopt});
         if (raw.status < 200 || raw.status > 299)
-            throw TransportFailure(TransportCause{TransportFailure::statusText(raw.status), std::nullopt}, raw.decoded());
+            throw TransportFailure(TransportCause{TransportFailure::statusText(raw.status), std::nullopt}, raw.decode());
         if (reply->error() == QNetworkReply::NoError)
             co_return raw;
     }
-    if (watch.refused() && reply->error() == QNetworkReply::SslHandshakeFailedError)
-        throw TransportFailure(TransportCause{watch.certificateText(), std::nullopt}, std::nullopt, watch.refused());
+    if (reply->error() == QNetworkReply::SslHandshakeFailedError) {
+        if (const std::optional<PeerCertificate>& refused = watch.refused(reply.get()))
+            throw TransportFailure(TransportCause{watch.certificateText(), std::nullopt}, std::nullopt, refused);
+    }
     throw TransportFailure(TransportCause{reply->errorString(), std::nullopt});
 }

@@ -14,6 +14,7 @@
 
 #include "varnel/net/http_reply.h"
 #include "varnel/net/peer_certificate.h"
+#include "varnel/net/request_cancel.h"
 
 class QNetworkAccessManager;
 
@@ -24,14 +25,18 @@ struct HttpOptions {
     int connectTimeout = 0;
     int sendTimeout = 0;
     int receiveTimeout = 0;
-    // A reply body past this size is dropped, so no server can exhaust the client's memory.
+    // A reply body past its size is dropped, so no server can exhaust the client's memory; a JSON
+    // body grows several times over when it is decoded, so it has the smaller cap.
     qint64 maxReplyBytes = 256LL * 1024 * 1024;
+    qint64 maxJsonReplyBytes = 64LL * 1024 * 1024;
+    // Aborts the request when its owner cancels.
+    std::shared_ptr<RequestCancel> cancel;
 };
 
 // The transport below the server client: one network access manager for the process, requests
-// that take a copy of their options when they start, three separate time-outs, at most five
-// redirects, only 200 to 299 as success, and a hook that decides on certificates that failed the
-// platform's check. Every failure is thrown as TransportFailure.
+// that take a copy of their options when they start, three separate time-outs and a deadline over
+// all three, at most five redirects, only 200 to 299 as success, and a hook that decides on
+// certificates that failed the platform's check. Every failure is thrown as TransportFailure.
 class HttpClient {
 public:
     // Answers whether to accept a certificate that failed verification.

@@ -34,6 +34,11 @@ QString TransportFailure::oversizedText(qint64 maxBytes)
     return QStringLiteral("Reply too large [over %1 bytes]").arg(maxBytes);
 }
 
+QString TransportFailure::cancelledText()
+{
+    return QStringLiteral("Request cancelled");
+}
+
 const QString& TransportFailure::certificateVerifyFailed()
 {
     static const QString text = QStringLiteral("CERTIFICATE_VERIFY_FAILED");

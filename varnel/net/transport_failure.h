@@ -34,6 +34,7 @@ public:
     static QString sendTimeoutText(int ms);
     static QString receiveTimeoutText(int ms);
     static QString oversizedText(qint64 maxBytes);
+    static QString cancelledText();
     // Prefix of the text of a refused server certificate, which the login recognises.
     static const QString& certificateVerifyFailed();
 

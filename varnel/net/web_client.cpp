@@ -254,6 +254,8 @@ std::optional<QString> WebClient::getResponseErrorMessage(const HttpReply* reply
             return std::nullopt;
         return desc;
     } catch (const std::exception&) {
+        if (reply->unreadable)
+            return QStringLiteral("Unknown error.");
         return reply->json ? QString::fromStdString(reply->json->dump()) : reply->text;
     }
 }

@@ -146,7 +146,8 @@ public:
     QCoro::Task<RspGetApiServer> getApiServerInfo();
     QCoro::Task<RspCheckVersion> getOmbrelVersion();
     static QCoro::Task<OmbrelCompatibilityInfo> getOmbrelCompatibilityInfo(Config& config, Loger& log,
-                                                                           QString softwareVersion);
+                                                                           QString softwareVersion,
+                                                                           std::shared_ptr<RequestCancel> cancel = {});
 
     // Login steps; none of them throws.
     QCoro::Task<LoginRsp> login(QString principal, QString credential, QString realmId = {}, QString realmType = {},

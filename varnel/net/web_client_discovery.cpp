@@ -54,7 +54,7 @@ QCoro::Task<RspCheckVersion> WebClient::getOmbrelVersion()
         rsp,
         [this, &rsp]() -> QCoro::Task<> {
             const HttpReply reply = co_await get("conf/fix_releaseinfo.txt");
-            if (reply.json)
+            if (reply.json || reply.unreadable)
                 throw JsonError("release file is not served as text");
             const net::ReleaseInfo info = net::ReleaseInfo::loadFromJson(JsonUtil::parseObject(reply.text));
             rsp.productVersion = info.productVersion.trimmed();
@@ -65,7 +65,8 @@ QCoro::Task<RspCheckVersion> WebClient::getOmbrelVersion()
 }
 
 QCoro::Task<OmbrelCompatibilityInfo> WebClient::getOmbrelCompatibilityInfo(Config& config, Loger& log,
-                                                                           QString softwareVersion)
+                                                                           QString softwareVersion,
+                                                                           std::shared_ptr<RequestCancel> cancel)
 {
     OmbrelCompatibilityInfo rsp;
     const QString base = config.getCompatibilityWebsiteUrl();
@@ -77,6 +78,7 @@ QCoro::Task<OmbrelCompatibilityInfo> WebClient::getOmbrelCompatibilityInfo(Confi
     options.connectTimeout = connectTimeoutMs(config, log);
     options.sendTimeout = options.connectTimeout;
     options.receiveTimeout = receiveTimeoutMs(config, log);
+    options.cancel = std::move(cancel);
     const QString path = "/varnelverision/" + softwareVersion;
     try {
         const HttpReply reply = co_await client.send("GET", path, std::nullopt, options);

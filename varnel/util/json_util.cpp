@@ -12,7 +12,50 @@ namespace {
     throw JsonError(std::string("JSON key \"") + key + "\": expected " + expected);
 }
 
+// Builds the value as the library does, and gives up at the first container past the limit, so a
+// body of nothing but "[" costs no more than the limit.
+class DepthLimitedSax : public nlohmann::detail::json_sax_dom_parser<Json> {
+public:
+    explicit DepthLimitedSax(Json& result)
+        : json_sax_dom_parser(result, false)
+    {
+    }
+
+    bool tooDeep() const { return m_depth > JsonUtil::kMaxDepth; }
+
+    bool start_object(std::size_t elements) { return enter() && json_sax_dom_parser::start_object(elements); }
+    bool start_array(std::size_t elements) { return enter() && json_sax_dom_parser::start_array(elements); }
+    bool end_object()
+    {
+        --m_depth;
+        return json_sax_dom_parser::end_object();
+    }
+    bool end_array()
+    {
+        --m_depth;
+        return json_sax_dom_parser::end_array();
+    }
+
+private:
+    bool enter() { return ++m_depth <= JsonUtil::kMaxDepth; }
+
+    std::size_t m_depth = 0;
+};
+
 } // namespace
+
+Json JsonUtil::parse(const char* begin, const char* end, bool* tooDeep)
+{
+    Json value;
+    DepthLimitedSax sax(value);
+    // Without exceptions: the library's messages quote the text, which may hold passwords.
+    const bool parsed = Json::sax_parse(begin, end, &sax) && !sax.is_errored();
+    if (tooDeep)
+        *tooDeep = sax.tooDeep();
+    if (!parsed)
+        return Json(Json::value_t::discarded);
+    return value;
+}
 
 const Json* JsonUtil::find(const Json& map, const char* key)
 {
@@ -137,8 +180,7 @@ const Json& JsonUtil::getRequiredArray(const Json& map, const char* key)
 
 Json JsonUtil::parseObject(const QString& text)
 {
-    // Parsed without exceptions: the library's messages quote the text, which may hold passwords.
-    Json value = Json::parse(text.toStdString(), nullptr, false);
+    Json value = parse(text.toUtf8());
     if (value.is_discarded())
         throw JsonError("not a JSON text");
     if (!value.is_object())

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
+#include <QByteArray>
 #include <QString>
 
 // Records keep their key order on the wire and must tell 22 from 22.0.
@@ -37,6 +39,15 @@ public:
     static const Json& getRequiredObject(const Json& map, const char* key);
     static const Json& getRequiredArray(const Json& map, const char* key);
 
+    // Values nest at most this deep; every reader, copy and writer of a value recurses over it.
+    static constexpr std::size_t kMaxDepth = 512;
+    // Decodes JSON bytes, nested at most kMaxDepth deep; a discarded value when they are not
+    // JSON or nest deeper (the parse stops there, and tooDeep tells).
+    static Json parse(const char* begin, const char* end, bool* tooDeep = nullptr);
+    static Json parse(const QByteArray& bytes, bool* tooDeep = nullptr)
+    {
+        return parse(bytes.cbegin(), bytes.cend(), tooDeep);
+    }
     // Decodes a text that must hold a JSON object.
     static Json parseObject(const QString& text);
     static QString toText(const Json& value);

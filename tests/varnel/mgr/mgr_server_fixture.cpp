@@ -15,6 +15,7 @@ void MgrServerFixture::SetUp()
     web = std::make_unique<WebClient>(app().config(), log.log(), app().fileSys());
     web->initOption();
     web->setApiServerUrl(server->baseUrl());
+    server->acceptToken(QStringLiteral("token-1"));
     web->setAccessToken(QStringLiteral("token-1"));
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 
@@ -329,13 +330,19 @@ TEST_F(LoginModelServerTest, TrustedCertificateLetsTheSecondAttemptIn)
     EXPECT_FALSE(second->hasError()) << second->errorMessage.value_or("").toStdString();
     EXPECT_TRUE(status->isLogin());
 
-    // Another certificate on the same address is refused again: no request gets through.
+    // Another certificate on the same address is refused again, and the first attempt asks about
+    // it: no request gets through until the user trusts the new one too.
     server->renewCertificate();
     server->clearRequests();
     const std::optional<LoginRsp> renewed = run(form.login());
     ASSERT_TRUE(renewed);
-    EXPECT_TRUE(renewed->hasError());
+    ASSERT_TRUE(renewed->isCertError()) << renewed->errorMessage.value_or("").toStdString();
     EXPECT_TRUE(server->requests().isEmpty());
+    ASSERT_TRUE(run(form.handleTrust(*renewed)));
+    EXPECT_EQ(asked, 2);
+    const std::optional<LoginRsp> again = run(form.login());
+    ASSERT_TRUE(again);
+    EXPECT_FALSE(again->hasError()) << again->errorMessage.value_or("").toStdString();
 }
 
 TEST_F(LoginModelServerTest, DeclinedCertificateLogsNobodyIn)
@@ -419,21 +426,22 @@ TEST_F(LoginModelServerTest, CancelledAttemptNeverResumes)
         form.cancel();
         const HubdeckRsaKey& key = HubdeckServer::rsaKey();
         return HubdeckReply::ok({key.exponentHex().toStdString(), key.modulusHex().toStdString()});
-    });
+    }, HubdeckServer::Access::open);
     const std::optional<LoginRsp> cancelled = run(form.login());
     ASSERT_TRUE(cancelled);
-    EXPECT_FALSE(cancelled->hasError());
+    // The key's request was aborted.
+    EXPECT_EQ(cancelled->errorMessage, "Request cancelled");
     EXPECT_TRUE(server->requestsTo("/api/auth/login").isEmpty());
     EXPECT_FALSE(status->isLogin());
 
-    // A slow attempt that a newer one replaced stops after its request as well.
+    // A slow attempt that a newer one replaced stops as well.
     LoginModel slow = model();
     server->route("POST", "/api/admin/getPublicKey", [](const HubdeckRequest&) {
         const HubdeckRsaKey& key = HubdeckServer::rsaKey();
         HubdeckReply reply = HubdeckReply::ok({key.exponentHex().toStdString(), key.modulusHex().toStdString()});
         reply.delayMs = 200;
         return reply;
-    });
+    }, HubdeckServer::Access::open);
     auto first = slow.login();
     ASSERT_TRUE(waitUntil([&] { return !server->requestsTo("/api/admin/getPublicKey").isEmpty(); }));
     slow.cancel();
@@ -444,6 +452,42 @@ TEST_F(LoginModelServerTest, CancelledAttemptNeverResumes)
     ASSERT_TRUE(older);
     EXPECT_EQ(server->requestsTo("/api/auth/login").size(), 1);
     EXPECT_EQ(declared.size(), 1);
+}
+
+TEST_F(LoginModelServerTest, CancelAbortsTheRequestInFlight)
+{
+    serve();
+    const auto slow = [](const HubdeckRequest&) {
+        HubdeckReply reply = HubdeckReply::ok({{"accessToken", "never"}});
+        reply.delayMs = 20000;
+        return reply;
+    };
+    server->route("POST", "/api/auth/login", slow, HubdeckServer::Access::open);
+    LoginModel form = model();
+    QElapsedTimer clock;
+    clock.start();
+    QCoro::Task<std::optional<LoginRsp>> pending = form.login();
+    ASSERT_TRUE(waitUntil([&] { return !server->requestsTo("/api/auth/login").isEmpty(); }));
+    form.cancel();
+    const std::optional<LoginRsp> rsp = run(std::move(pending));
+    ASSERT_TRUE(rsp);
+    EXPECT_EQ(rsp->errorMessage, "Request cancelled");
+    EXPECT_LT(clock.elapsed(), 15000);
+    // The server sees its connection close before it could answer.
+    EXPECT_TRUE(waitUntil([&] { return server->abandonedRequests() == 1; }));
+    EXPECT_FALSE(status->isLogin());
+    EXPECT_TRUE(declared.isEmpty());
+
+    // The compatibility site's request is the attempt's as well.
+    hub->softwareVersion = "9.9.9";
+    site->route("GET", "/varnelverision/{version}", slow, HubdeckServer::Access::open);
+    LoginModel second = model();
+    QCoro::Task<std::optional<LoginRsp>> checking = second.login();
+    ASSERT_TRUE(waitUntil([&] { return !site->requests().isEmpty(); }));
+    second.cancel();
+    run(std::move(checking));
+    EXPECT_TRUE(waitUntil([&] { return site->abandonedRequests() == 1; }));
+    EXPECT_EQ(server->requestsTo("/api/auth/login").size(), 1);
 }
 
 TEST_F(LoginModelServerTest, LogoutEndsTheServersSessionAndTheState)
@@ -458,7 +502,7 @@ TEST_F(LoginModelServerTest, LogoutEndsTheServersSessionAndTheState)
     const LoginRsp rsp = run(web->logout());
     EXPECT_FALSE(rsp.hasError());
     EXPECT_EQ(server->requestsTo("/api/Session/Logout").first().header("Authorization"), "Bearer " + token.toUtf8());
-    EXPECT_FALSE(hub->validTokens.contains(token));
+    EXPECT_FALSE(server->hasToken(token));
     status->onLogout();
     EXPECT_FALSE(status->isLogin());
     EXPECT_TRUE(status->userId().isEmpty());
@@ -494,7 +538,6 @@ TEST_F(LoginModelServerTest, ALoginLoadsTheUsersTenants)
 {
     serve();
     HubdeckData data = HubdeckData::twoTenants();
-    data.tokenValid = [this](const QString& token) { return hub->validTokens.contains(token); };
     data.install(*server, hub->apiPath({}));
     LoginModel form;
     form.serverUrl = server->origin();
@@ -538,8 +581,9 @@ TEST_F(LoginModelServerTest, FormFromTheSettingsLeavesThePasswordOut)
 TEST_F(LoginModelServerTest, UnreadableTokenClaimsFailTheLogin)
 {
     serve();
-    server->route("POST", "/api/auth/login",
-                  [](const HubdeckRequest&) { return HubdeckReply::ok({{"accessToken", "a.!!!.c"}}); });
+    server->route(
+        "POST", "/api/auth/login", [](const HubdeckRequest&) { return HubdeckReply::ok({{"accessToken", "a.!!!.c"}}); },
+        HubdeckServer::Access::open);
     LoginModel form = model();
     const std::optional<LoginRsp> rsp = run(form.login());
     ASSERT_TRUE(rsp);
@@ -550,8 +594,9 @@ TEST_F(LoginModelServerTest, UnreadableTokenClaimsFailTheLogin)
     EXPECT_TRUE(app().config().getUrl().isEmpty());
 
     // A token of two parts carries no claims and still logs in.
-    server->route("POST", "/api/auth/login",
-                  [](const HubdeckRequest&) { return HubdeckReply::ok({{"accessToken", "a.b"}}); });
+    server->route(
+        "POST", "/api/auth/login", [](const HubdeckRequest&) { return HubdeckReply::ok({{"accessToken", "a.b"}}); },
+        HubdeckServer::Access::open);
     ASSERT_FALSE(run(form.login())->hasError());
     EXPECT_TRUE(status->isLogin());
     EXPECT_TRUE(status->userId().isEmpty());
@@ -564,10 +609,10 @@ TEST_F(LoginModelServerTest, CancelDuringDiscoveryStoresNothing)
     server->route("GET", "/js/configSettings.js", [&form](const HubdeckRequest&) {
         form.cancel();
         return HubdeckReply::text(200, "API_ROOT: '/api/'", "application/javascript");
-    });
+    }, HubdeckServer::Access::open);
     const std::optional<LoginRsp> rsp = run(form.login());
     ASSERT_TRUE(rsp);
-    EXPECT_FALSE(rsp->hasError());
+    EXPECT_EQ(rsp->errorMessage, "Request cancelled");
     EXPECT_TRUE(app().config().getApiServer().isEmpty());
     EXPECT_EQ(web->apiServerUrl(), QString());
     EXPECT_EQ(web->http().options().baseUrl, server->origin());

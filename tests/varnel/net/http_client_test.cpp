@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_app.h"
 #include "tests/varnel/net/web_fixture.h"
 #include "varnel/net/transport_failure.h"
 
@@ -76,11 +78,26 @@ TEST_F(HttpClientTest, DecodeReadsJsonOnlyForJsonTypes)
     };
     for (const auto& c : cases) {
         const HttpReply reply = HttpReply::decode(200, "OK", QUrl("http://h/"), c.body, c.contentType);
-        EXPECT_EQ(reply.json.has_value(), c.isJson) << c.contentType.constData() << " " << c.body.constData();
-        EXPECT_EQ(reply.text, QString::fromUtf8(c.body));
+        EXPECT_EQ(reply.json != nullptr, c.isJson) << c.contentType.constData() << " " << c.body.constData();
+        // The body is held once: as JSON or as text.
+        EXPECT_EQ(reply.text, c.isJson ? QString() : QString::fromUtf8(c.body));
+        EXPECT_FALSE(reply.unreadable);
     }
     const HttpReply broken = HttpReply::decode(200, "OK", QUrl(), "a\xff" "b", "text/plain");
     EXPECT_EQ(broken.text, QString("a") + QChar(0xFFFD) + "b");
+    const HttpReply brokenJson = HttpReply::decode(200, "OK", QUrl(), "{\"a\":\"x\xffy\"}", "application/json");
+    ASSERT_TRUE(brokenJson.isJsonObject());
+    EXPECT_EQ(QString::fromStdString(brokenJson.json->at("a").get<std::string>()), QString("x") + QChar(0xFFFD) + "y");
+
+    // Copies of a reply share its body.
+    const HttpReply copy = brokenJson;
+    EXPECT_EQ(copy.json.get(), brokenJson.json.get());
+
+    // Nested past the limit: neither JSON nor text, only unreadable.
+    const HttpReply deep = HttpReply::decode(200, "OK", QUrl(), QByteArray(100000, '['), "application/json");
+    EXPECT_FALSE(deep.json);
+    EXPECT_TRUE(deep.text.isEmpty());
+    EXPECT_TRUE(deep.unreadable);
 }
 
 TEST_F(HttpClientTest, EachTimeOutEndsTheRequestWithItsText)
@@ -99,7 +116,7 @@ TEST_F(HttpClientTest, EachTimeOutEndsTheRequestWithItsText)
 
     // Receiving: the reply comes later than the idle limit.
     serve(Scheme::http);
-    server->route("GET", "/slow", [](const HubdeckRequest&) {
+    openRoute("GET", "/slow", [](const HubdeckRequest&) {
         HubdeckReply reply = HubdeckReply::ok("late");
         reply.delayMs = 1500;
         return reply;
@@ -107,7 +124,7 @@ TEST_F(HttpClientTest, EachTimeOutEndsTheRequestWithItsText)
     EXPECT_EQ(failureOf(web->http().send("GET", "slow", std::nullopt, options(5000, 5000, 300))),
               "Receiving data timeout[300ms]");
     // A reply within the limit passes.
-    server->route("GET", "/soon", [](const HubdeckRequest&) {
+    openRoute("GET", "/soon", [](const HubdeckRequest&) {
         HubdeckReply reply = HubdeckReply::ok("soon");
         reply.delayMs = 100;
         return reply;
@@ -115,10 +132,80 @@ TEST_F(HttpClientTest, EachTimeOutEndsTheRequestWithItsText)
     EXPECT_EQ(failureOf(web->http().send("GET", "soon", std::nullopt, options(5000, 5000, 1000))), "");
 }
 
+TEST_F(HttpClientTest, ReceiveTimeOutBoundsTheWholeReply)
+{
+    serve(Scheme::http);
+    const struct {
+        const char* name;
+        int intervalMs;
+        const char* failure;
+    } cases[] = {
+        // Each pause is shorter than the time-out, the whole reply longer.
+        {"four bytes each 1.5 s", 1500, "Receiving data timeout[2000ms]"},
+        {"four bytes each 20 ms", 20, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        openRoute("GET", "/drip", [&c](const HubdeckRequest&) {
+            HubdeckReply reply = HubdeckReply::text(200, QByteArray(40, 'x'), "text/plain");
+            reply.dripBytes = 4;
+            reply.dripIntervalMs = c.intervalMs;
+            return reply;
+        });
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(failureOf(web->http().send("GET", "drip", std::nullopt, options(5000, 5000, 2000))), c.failure);
+        EXPECT_LT(clock.elapsed(), 5000);
+    }
+    // The client lives on.
+    EXPECT_EQ(failureOf(web->http().send("GET", "drip", std::nullopt, options())), "");
+}
+
+TEST_F(HttpClientTest, DeadlineBoundsARedirectChain)
+{
+    // Every hop answers within the receive time-out, which each redirect starts anew; the three
+    // time-outs together bound the whole request.
+    serve(Scheme::http);
+    openRoute("GET", "/hop/{n}", [](const HubdeckRequest& request) {
+        const int n = request.params.value("n").toInt();
+        HubdeckReply reply =
+            n == 0 ? HubdeckReply::ok("end") : HubdeckReply::redirect(302, "/hop/" + QString::number(n - 1));
+        reply.delayMs = 400;
+        return reply;
+    });
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(failureOf(web->http().send("GET", "hop/5", std::nullopt, options(500, 500, 500))),
+              "Receiving data timeout[500ms]");
+    EXPECT_LT(clock.elapsed(), 2200);
+    EXPECT_EQ(failureOf(web->http().send("GET", "hop/2", std::nullopt, options(500, 500, 500))), "");
+}
+
+TEST_F(HttpClientTest, CancelAbortsTheRequestInFlight)
+{
+    serve(Scheme::http);
+    openRoute("GET", "/wait", [](const HubdeckRequest&) {
+        HubdeckReply reply = HubdeckReply::ok(1);
+        reply.delayMs = 20000;
+        return reply;
+    });
+    HttpOptions cancellable = options();
+    cancellable.cancel = std::make_shared<RequestCancel>();
+    QCoro::Task<HttpReply> pending = web->http().send("GET", "wait", std::nullopt, cancellable);
+    ASSERT_TRUE(server->waitForRequests(1));
+    cancellable.cancel->cancel();
+    EXPECT_EQ(failureOf(std::move(pending)), "Request cancelled");
+    EXPECT_TRUE(waitUntil([&] { return server->abandonedRequests() == 1; }));
+
+    // Once cancelled, a request ends before it reaches the server.
+    EXPECT_EQ(failureOf(web->http().send("GET", "wait", std::nullopt, cancellable)), "Request cancelled");
+    EXPECT_EQ(server->requests().size(), 1);
+}
+
 TEST_F(HttpClientTest, FollowsAtMostFiveRedirects)
 {
     serve(Scheme::http);
-    server->route("GET", "/hop/{n}", [](const HubdeckRequest& request) {
+    openRoute("GET", "/hop/{n}", [](const HubdeckRequest& request) {
         const int n = request.params.value("n").toInt();
         if (n == 0)
             return HubdeckReply::ok("end");
@@ -133,7 +220,7 @@ TEST_F(HttpClientTest, FollowsAtMostFiveRedirects)
 TEST_F(HttpClientTest, StatusOutsideSuccessKeepsTheReply)
 {
     serve(Scheme::http);
-    server->route("GET", "/gone", [](const HubdeckRequest&) { return HubdeckReply::fail(7, "gone", 404); });
+    openRoute("GET", "/gone", [](const HubdeckRequest&) { return HubdeckReply::fail(7, "gone", 404); });
     try {
         run(web->http().send("GET", "gone", std::nullopt, options()));
         FAIL() << "a 404 passed";
@@ -148,7 +235,7 @@ TEST_F(HttpClientTest, StatusOutsideSuccessKeepsTheReply)
 TEST_F(HttpClientTest, ClosedConnectionIsATransportFailure)
 {
     serve(Scheme::http);
-    server->route("GET", "/drop", [](const HubdeckRequest&) {
+    openRoute("GET", "/drop", [](const HubdeckRequest&) {
         HubdeckReply reply;
         reply.closeWithoutReply = true;
         return reply;
@@ -165,27 +252,48 @@ TEST_F(HttpClientTest, ClosedConnectionIsATransportFailure)
 
 TEST_F(HttpClientTest, OversizedReplyIsDropped)
 {
+    EXPECT_EQ(HttpOptions().maxReplyBytes, 256LL * 1024 * 1024);
+    EXPECT_EQ(HttpOptions().maxJsonReplyBytes, 64LL * 1024 * 1024);
+
     serve(Scheme::http);
-    server->route("GET", "/big", [](const HubdeckRequest&) {
-        return HubdeckReply::text(200, QByteArray(64 * 1024, 'x'), "text/plain");
-    });
+    const QByteArray body = '"' + QByteArray(64 * 1024, 'x') + '"';
+    const struct {
+        const char* name;
+        QByteArray contentType;
+        bool announceLength;
+        const char* failure;
+    } cases[] = {
+        {"text under its cap", "text/plain", true, ""},
+        {"JSON over its own cap", "application/json", true, "Reply too large [over 1000 bytes]"},
+        {"JSON over its cap, length not told", "application/json", false, "Reply too large [over 1000 bytes]"},
+    };
     HttpOptions limited = options();
-    limited.maxReplyBytes = 1000;
-    try {
-        run(web->http().send("GET", "big", std::nullopt, limited));
-        FAIL() << "an oversized reply passed";
-    } catch (const TransportFailure& failure) {
-        ASSERT_TRUE(failure.cause());
-        EXPECT_EQ(failure.cause()->message, "Reply too large [over 1000 bytes]");
+    limited.maxReplyBytes = 100000;
+    limited.maxJsonReplyBytes = 1000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        openRoute("GET", "/big", [&c, &body](const HubdeckRequest&) {
+            HubdeckReply reply = HubdeckReply::text(200, body, c.contentType);
+            reply.announceLength = c.announceLength;
+            return reply;
+        });
+        EXPECT_EQ(failureOf(web->http().send("GET", "big", std::nullopt, limited)), c.failure);
     }
+    limited.maxReplyBytes = 1000;
+    openRoute("GET", "/big", [&body](const HubdeckRequest&) {
+        HubdeckReply reply = HubdeckReply::text(200, body, "text/plain");
+        reply.announceLength = false;
+        return reply;
+    });
+    EXPECT_EQ(failureOf(web->http().send("GET", "big", std::nullopt, limited)), "Reply too large [over 1000 bytes]");
     const HttpReply whole = run(web->http().send("GET", "big", std::nullopt, options()));
-    EXPECT_EQ(whole.text.size(), 64 * 1024);
+    EXPECT_EQ(whole.text.size(), body.size());
 }
 
 TEST_F(HttpClientTest, RequestTakesItsOptionsWhenItStarts)
 {
     serve(Scheme::http);
-    server->route("GET", "/wait", [](const HubdeckRequest&) {
+    openRoute("GET", "/wait", [](const HubdeckRequest&) {
         HubdeckReply reply = HubdeckReply::ok(1);
         reply.delayMs = 200;
         return reply;
@@ -205,10 +313,10 @@ TEST_F(HttpClientTest, RequestTakesItsOptionsWhenItStarts)
 TEST_F(HttpClientTest, DownloadReplacesTheFileOnlyWithAWholeReply)
 {
     serve(Scheme::http);
-    server->route("GET", "/icon.png", [](const HubdeckRequest&) {
+    openRoute("GET", "/icon.png", [](const HubdeckRequest&) {
         return HubdeckReply::text(200, QByteArray("\x89PNG\r\n\x1a\n", 8), "image/png");
     });
-    server->route("GET", "/broken.png", [](const HubdeckRequest&) { return HubdeckReply::html(500, "<b>down</b>"); });
+    openRoute("GET", "/broken.png", [](const HubdeckRequest&) { return HubdeckReply::html(500, "<b>down</b>"); });
     TempDir dir;
     const QString file = dir.file("icons/sub/1.png");
     EXPECT_TRUE(run(web->http().download("icon.png", file, options())));

@@ -16,7 +16,7 @@ protected:
         serve(HubdeckServer::Scheme::http);
         hub = std::make_unique<HubdeckLogin>(*server, "/");
         const QString token = HubdeckLogin::token("u-1", "alice");
-        hub->validTokens.insert(token);
+        server->acceptToken(token);
         web->setAccessToken(token);
     }
 
@@ -115,7 +115,7 @@ TEST_F(WebClientAuditTest, OpenUrlHandsATicketToTheWebPage)
     EXPECT_TRUE(query.endsWith("&force_open=0&redirect_url=desktop.html%3Ft%3D1%26d%3D2")) << query.toStdString();
     EXPECT_EQ(errors, 0);
 
-    hub->validTokens.clear();
+    server->clearTokens();
     run(web->openUrl(box, "x"));
     EXPECT_EQ(errors, 1);
     EXPECT_EQ(opened.size(), 1);

@@ -21,7 +21,7 @@ protected:
     {
         WebFixture::SetUp();
         serve(Scheme::http);
-        web->setAccessToken("token-1");
+        logIn();
     }
 
     void routeReply(const QByteArray& method, const QString& path, HubdeckReply reply)

@@ -19,9 +19,10 @@ protected:
         serve(HubdeckServer::Scheme::http);
     }
 
+    // A reply of the login side, which needs no token.
     void answer(const QByteArray& method, const QString& path, HubdeckReply reply)
     {
-        server->route(method, path, [reply](const HubdeckRequest&) { return reply; });
+        openRoute(method, path, [reply](const HubdeckRequest&) { return reply; });
     }
 };
 
@@ -163,18 +164,18 @@ TEST_F(WebClientLoginTest, CompatibilityListIsTrimmedTexts)
     file.close();
     app().config().reload();
 
-    site.route("GET", "/varnelverision/{version}", [](const HubdeckRequest&) {
-        return HubdeckReply::withJson(200, {{"ombrelVersions", {" 2.1 ", "2.2"}}});
-    });
+    const auto versions = [&site](HubdeckReply reply) {
+        site.route("GET", "/varnelverision/{version}", [reply](const HubdeckRequest&) { return reply; },
+                   HubdeckServer::Access::open);
+    };
+    versions(HubdeckReply::withJson(200, {{"ombrelVersions", {" 2.1 ", "2.2"}}}));
     const OmbrelCompatibilityInfo rsp =
         run(WebClient::getOmbrelCompatibilityInfo(app().config(), app().log(), "1.0.0"));
     EXPECT_FALSE(rsp.hasError());
     EXPECT_EQ(rsp.serverVersions, QStringList({"2.1", "2.2"}));
     EXPECT_EQ(site.requests().last().path, "/varnelverision/1.0.0");
 
-    site.route("GET", "/varnelverision/{version}", [](const HubdeckRequest&) {
-        return HubdeckReply::withJson(200, {{"ombrelVersions", {2.1}}});
-    });
+    versions(HubdeckReply::withJson(200, {{"ombrelVersions", {2.1}}}));
     EXPECT_TRUE(run(WebClient::getOmbrelCompatibilityInfo(app().config(), app().log(), "1.0.0")).hasError());
     site.stop();
     EXPECT_TRUE(run(WebClient::getOmbrelCompatibilityInfo(app().config(), app().log(), "1.0.0")).hasError());

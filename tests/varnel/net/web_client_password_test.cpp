@@ -66,9 +66,8 @@ TEST_F(WebClientPasswordTest, BadKeyReplyLeavesTheHeldKey)
     };
     for (const json& shape : shapes) {
         SCOPED_TRACE(shape.dump());
-        server->route("POST", "/admin/getPublicKey", [shape](const HubdeckRequest&) {
-            return HubdeckReply::withJson(200, shape);
-        });
+        openRoute("POST", "/admin/getPublicKey",
+                  [shape](const HubdeckRequest&) { return HubdeckReply::withJson(200, shape); });
         WebLogTail log;
         const RspGetPublicKey rsp = run(web->getPublicKey());
         EXPECT_TRUE(rsp.hasError());
@@ -144,7 +143,7 @@ TEST_F(WebClientPasswordTest, ListPasswordArrivesInPlainTextUnderItsOneTimeKey)
         return HubdeckReply::ok(json::array({item}));
     });
     const PasswordKeyPair pair = run(web->makePasswordKey());
-    web->addHeader();
+    logIn();
     const HttpReply reply = run(web->get("Varnel/Jumpbox/list?key=" + WebPath::query(pair.encKey)));
     const QString enciphered = QString::fromStdString(reply.json->at("data").at(0).at("password").get<std::string>());
     EXPECT_FALSE(enciphered.isEmpty());

@@ -43,7 +43,7 @@ TEST_F(WebClientSettingsTest, AnOperationKeepsTheScopeItWasCalledInWhileItEnciph
         reply.delayMs = 50;
         return reply;
     };
-    server->route("POST", "/admin/getPublicKey", slowKey);
+    server->route("POST", "/admin/getPublicKey", slowKey, HubdeckServer::Access::open);
     WebClient fresh(app().config(), app().log(), app().fileSys());
     fresh.setApiServerUrl(server->baseUrl());
     fresh.setAccessToken(kToken);
@@ -57,7 +57,9 @@ TEST_F(WebClientSettingsTest, AnOperationKeepsTheScopeItWasCalledInWhileItEnciph
 
 TEST_F(WebClientSettingsTest, AFailedEncipheringIsTheSavesExceptionAndSendsNothing)
 {
-    server->route("POST", "/admin/getPublicKey", [](const HubdeckRequest&) { return HubdeckReply::fail(1, "No key"); });
+    server->route(
+        "POST", "/admin/getPublicKey", [](const HubdeckRequest&) { return HubdeckReply::fail(1, "No key"); },
+        HubdeckServer::Access::open);
     web->setTenantDomain("T1", "D1");
     auto key = std::make_shared<NsSshPrivateKey>();
     key->passwordPhrase = "phrase";

@@ -109,7 +109,7 @@ TEST_P(WebClientSchemeTest, ReplyShapesGiveOneErrorTextCodeAndStatus)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        server->route("GET", "/shape", [&c](const HubdeckRequest&) { return c.reply(); });
+        openRoute("GET", "/shape", [&c](const HubdeckRequest&) { return c.reply(); });
         WebLogTail log;
         const WebRsp rsp = run(readOperation(*web, "shape", c.requireData));
         EXPECT_EQ(rsp.errorMessage, c.error);
@@ -128,7 +128,7 @@ TEST_P(WebClientSchemeTest, ReceiveTimeOutComesFromTheSettings)
     setNetTimeouts("1", "1");
     serve(GetParam());
     web->initOption();
-    server->route("GET", "/slow", [](const HubdeckRequest&) {
+    openRoute("GET", "/slow", [](const HubdeckRequest&) {
         HubdeckReply reply = HubdeckReply::ok(1);
         reply.delayMs = 2500;
         return reply;
@@ -175,7 +175,7 @@ TEST_F(WebClientTest, TimeOutOfZeroOrLessIsTheDefault)
 TEST_F(WebClientTest, HeadersFollowTokenAndScope)
 {
     serve(Scheme::http);
-    server->route("GET", "/h", [](const HubdeckRequest&) { return HubdeckReply::ok(1); });
+    openRoute("GET", "/h", [](const HubdeckRequest&) { return HubdeckReply::ok(1); });
     const auto sent = [this](const std::function<void()>& before) {
         server->clearRequests();
         before();
@@ -213,7 +213,7 @@ TEST_F(WebClientTest, TokenIsNeverSentToAnotherServer)
     HubdeckServer other;
     ASSERT_TRUE(other.start());
     for (HubdeckServer* s : {server.get(), &other})
-        s->route("GET", "/h", [](const HubdeckRequest&) { return HubdeckReply::ok(1); });
+        s->route("GET", "/h", [](const HubdeckRequest&) { return HubdeckReply::ok(1); }, HubdeckServer::Access::open);
 
     web->setClientServerUrl(server->origin());
     web->setAccessToken("token-of-a");
@@ -241,6 +241,7 @@ TEST_F(WebClientTest, TimingLinesMaskKeysAndTickets)
         server->route(method, "/auth/external/ticket-state/{t}",
                       [](const HubdeckRequest&) { return HubdeckReply::ok(1); });
     }
+    logIn();
     WebLogTail log;
     run(web->get("Varnel/Jumpbox/list?key=9f3a0b_77"));
     run(web->get("Varnel/Jumpbox/list?key=-z"));
@@ -325,6 +326,7 @@ TEST_F(WebClientTest, DataServiceThrowsWithItsDescription)
     serve(Scheme::http);
     server->route("GET", "/Varnel/Profile/list", [](const HubdeckRequest&) { return HubdeckReply::fail(3, "denied"); });
     server->route("GET", "/empty", [](const HubdeckRequest&) { return HubdeckReply::fail(3, ""); });
+    logIn();
     const auto listProfiles = [this](QString path) {
         return web->dataService<BoolWebRsp>("Failed to load Login Template(s).", [this, path](BoolWebRsp& rsp) -> QCoro::Task<> {
             web->addHeader();
@@ -361,7 +363,7 @@ TEST_F(WebClientTest, DataServiceThrowsWithItsDescription)
 TEST_F(WebClientTest, EncipheringFailureInADataServiceIsAWebExeption)
 {
     serve(Scheme::http);
-    server->route("POST", "/admin/getPublicKey", [](const HubdeckRequest&) { return HubdeckReply::html(502, "down"); });
+    openRoute("POST", "/admin/getPublicKey", [](const HubdeckRequest&) { return HubdeckReply::html(502, "down"); });
     server->route("POST", "/Varnel/Jumpbox/save", [](const HubdeckRequest&) { return HubdeckReply::okNoData(); });
     auto save = web->dataService<BoolWebRsp>(QStringLiteral("Failed to save the Jumpbox."), [this](BoolWebRsp& rsp) -> QCoro::Task<> {
         const QString password = co_await web->encriptPassword(QString("secret"));
@@ -382,11 +384,49 @@ TEST_F(WebClientTest, EncipheringFailureInADataServiceIsAWebExeption)
     EXPECT_TRUE(server->requestsTo("/Varnel/Jumpbox/save").isEmpty());
 }
 
+TEST_F(WebClientTest, DeeplyNestedRepliesAreUnreadableOnEveryRoute)
+{
+    serve(Scheme::http);
+    logIn();
+    const int depth = 100000;
+    const QByteArray bodies[] = {
+        QByteArray(depth, '[') + QByteArray(depth, ']'),
+        QByteArray(R"({"a":)").repeated(depth) + "1" + QByteArray(depth, '}'),
+    };
+    for (const QByteArray& body : bodies) {
+        SCOPED_TRACE(body.left(8).constData());
+        const auto deep = [body](int status) {
+            return [body, status](const HubdeckRequest&) {
+                return HubdeckReply::text(status, body, "application/json");
+            };
+        };
+        // A data route, after a well-formed key.
+        server->route("GET", "/Varnel/Jumpbox/list", deep(200));
+        try {
+            run(web->getAllJumpboxs());
+            ADD_FAILURE() << "no exception";
+        } catch (const WebExeption& error) {
+            EXPECT_EQ(error.message(), "Unknown error.");
+        }
+        // The key route itself, and a login refused with such a body.
+        openRoute("POST", "/admin/getPublicKey", deep(200));
+        EXPECT_EQ(run(web->getPublicKey()).errorMessage, "Unknown error.");
+        openRoute("POST", "/auth/login", deep(400));
+        EXPECT_EQ(run(web->login("alice", "x")).errorMessage, "Unknown error.");
+        openRoute("POST", "/admin/getPublicKey", [](const HubdeckRequest&) {
+            return HubdeckReply::ok({HubdeckServer::rsaKey().exponentHex().toStdString(),
+                                     HubdeckServer::rsaKey().modulusHex().toStdString()});
+        });
+    }
+    // The client lives on.
+    EXPECT_FALSE(run(web->getPublicKey()).hasError());
+}
+
 TEST_F(WebClientTest, SelfSignedCertificateIsRefusedUntilThatCertificateIsTrusted)
 {
     server = std::make_unique<HubdeckServer>(Scheme::https);
     ASSERT_TRUE(server->start());
-    server->route("GET", "/h", [](const HubdeckRequest&) { return HubdeckReply::ok(1); });
+    openRoute("GET", "/h", [](const HubdeckRequest&) { return HubdeckReply::ok(1); });
     web->initOption();
     web->setApiServerUrl(server->baseUrl());
 
@@ -422,7 +462,7 @@ TEST_F(WebClientTest, SelfSignedCertificateIsRefusedUntilThatCertificateIsTruste
 TEST_F(WebClientTest, BaseUrlsAreLoggedAndUsed)
 {
     serve(Scheme::http);
-    server->route("GET", "/api/x", [](const HubdeckRequest&) { return HubdeckReply::ok(1); });
+    openRoute("GET", "/api/x", [](const HubdeckRequest&) { return HubdeckReply::ok(1); });
     WebLogTail log;
     web->setClientServerUrl(server->origin());
     web->setApiServerUrl(server->origin() + "/api/");
@@ -446,6 +486,7 @@ TEST_F(WebClientTest, PathValuesAreEncodedAndDotIdsRefused)
     serve(Scheme::http);
     server->route("GET", "/Brannock/{id}/summary/true",
                   [](const HubdeckRequest& request) { return HubdeckReply::ok(request.params.value("id").toStdString()); });
+    logIn();
     const HttpReply reply = run(web->get("Brannock/" + WebPath::segment("../../admin/x") + "/summary/true"));
     EXPECT_EQ(reply.json->at("data"), "../../admin/x");
 }

@@ -84,6 +84,18 @@ void WebFixture::trustServerCertificate()
     ASSERT_TRUE(web->trustCertificate({"127.0.0.1", server->port(), QString::fromLatin1(digest.toHex())}));
 }
 
+void WebFixture::openRoute(const QByteArray& method, const QString& pattern, HubdeckServer::Handler handler)
+{
+    server->route(method, pattern, std::move(handler), HubdeckServer::Access::open);
+}
+
+void WebFixture::logIn()
+{
+    server->acceptToken(kToken);
+    web->setAccessToken(kToken);
+    web->addHeader();
+}
+
 void WebFixture::setNetTimeouts(const QString& connectSeconds, const QString& recvSeconds)
 {
     QFile file(app().fileSys().getConfigFile());

@@ -28,12 +28,18 @@ private:
 // (HTTPS servers have their certificate trusted for this client).
 class WebFixture : public ::testing::Test {
 protected:
+    static constexpr const char* kToken = "token-of-the-test";
+
     void SetUp() override;
     void TearDown() override;
 
     // Starts the server of the scheme and points the client's API base at it.
     void serve(HubdeckServer::Scheme scheme);
     void trustServerCertificate();
+    // A route of the test's own, outside the server's login rule.
+    void openRoute(const QByteArray& method, const QString& pattern, HubdeckServer::Handler handler);
+    // The client as after a login: a token the server accepts, in the headers from now on.
+    void logIn();
     // Writes [net] time-outs in seconds to the user's settings and reloads them.
     static void setNetTimeouts(const QString& connectSeconds, const QString& recvSeconds);
 

@@ -95,6 +95,43 @@ TEST(JsonUtilTest, ParseObjectAcceptsObjectsOnlyAndNeverQuotesTheText)
     }
 }
 
+// Arrays or objects nested depth deep around one value.
+QByteArray nested(std::size_t depth, bool objects)
+{
+    const QByteArray open = objects ? R"({"k":)" : "[";
+    const QByteArray close = objects ? "}" : "]";
+    return open.repeated(static_cast<qsizetype>(depth)) + "1" + close.repeated(static_cast<qsizetype>(depth));
+}
+
+TEST(JsonUtilTest, ParseStopsPastTheDepthLimit)
+{
+    const struct {
+        const char* name;
+        QByteArray text;
+        bool parsed;
+        bool tooDeep;
+    } cases[] = {
+        {"arrays at the limit", nested(JsonUtil::kMaxDepth, false), true, false},
+        {"objects at the limit", nested(JsonUtil::kMaxDepth, true), true, false},
+        {"arrays one past", nested(JsonUtil::kMaxDepth + 1, false), false, true},
+        {"objects one past", nested(JsonUtil::kMaxDepth + 1, true), false, true},
+        {"a hundred thousand open brackets", QByteArray(100000, '['), false, true},
+        {"mixed, deep inside a wide list", "[1, 2, " + nested(JsonUtil::kMaxDepth, true) + "]", false, true},
+        {"broken but shallow", "[[1, ", false, false},
+        {"trailing text", "[1] x", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool tooDeep = !c.tooDeep;
+        const Json value = JsonUtil::parse(c.text, &tooDeep);
+        EXPECT_EQ(!value.is_discarded(), c.parsed);
+        EXPECT_EQ(tooDeep, c.tooDeep);
+    }
+    // The readers of records share the limit.
+    EXPECT_THROW(JsonUtil::parseObject(QString::fromLatin1(nested(JsonUtil::kMaxDepth + 1, true))), JsonError);
+    EXPECT_EQ(JsonUtil::parseObject(QString::fromLatin1(nested(3, true))).dump(), R"({"k":{"k":{"k":1}}})");
+}
+
 TEST(JsonUtilTest, ToTextKeepsKeyOrderAndUnicode)
 {
     Json map = Json::object();
