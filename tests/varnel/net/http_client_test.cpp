@@ -25,6 +25,16 @@ protected:
         return result;
     }
 
+    // A route whose reply comes after the delay.
+    void serveLate(const QString& path, int delayMs)
+    {
+        openRoute("GET", path, [delayMs](const HubdeckRequest&) {
+            HubdeckReply reply = HubdeckReply::ok(1);
+            reply.delayMs = delayMs;
+            return reply;
+        });
+    }
+
     // The text of the failure of one request, or "" when it succeeded.
     QString failureOf(QCoro::Task<HttpReply>&& task)
     {
@@ -116,19 +126,11 @@ TEST_F(HttpClientTest, EachTimeOutEndsTheRequestWithItsText)
 
     // Receiving: the reply comes later than the idle limit.
     serve(Scheme::http);
-    openRoute("GET", "/slow", [](const HubdeckRequest&) {
-        HubdeckReply reply = HubdeckReply::ok("late");
-        reply.delayMs = 1500;
-        return reply;
-    });
+    serveLate("/slow", 1500);
     EXPECT_EQ(failureOf(web->http().send("GET", "slow", std::nullopt, options(5000, 5000, 300))),
               "Receiving data timeout[300ms]");
     // A reply within the limit passes.
-    openRoute("GET", "/soon", [](const HubdeckRequest&) {
-        HubdeckReply reply = HubdeckReply::ok("soon");
-        reply.delayMs = 100;
-        return reply;
-    });
+    serveLate("/soon", 100);
     EXPECT_EQ(failureOf(web->http().send("GET", "soon", std::nullopt, options(5000, 5000, 1000))), "");
 }
 
@@ -184,11 +186,7 @@ TEST_F(HttpClientTest, DeadlineBoundsARedirectChain)
 TEST_F(HttpClientTest, CancelAbortsTheRequestInFlight)
 {
     serve(Scheme::http);
-    openRoute("GET", "/wait", [](const HubdeckRequest&) {
-        HubdeckReply reply = HubdeckReply::ok(1);
-        reply.delayMs = 20000;
-        return reply;
-    });
+    serveLate("/wait", 20000);
     HttpOptions cancellable = options();
     cancellable.cancel = std::make_shared<RequestCancel>();
     QCoro::Task<HttpReply> pending = web->http().send("GET", "wait", std::nullopt, cancellable);
@@ -293,11 +291,7 @@ TEST_F(HttpClientTest, OversizedReplyIsDropped)
 TEST_F(HttpClientTest, RequestTakesItsOptionsWhenItStarts)
 {
     serve(Scheme::http);
-    openRoute("GET", "/wait", [](const HubdeckRequest&) {
-        HubdeckReply reply = HubdeckReply::ok(1);
-        reply.delayMs = 200;
-        return reply;
-    });
+    serveLate("/wait", 200);
     HttpOptions& base = web->http().options();
     base = options();
     base.headers = {{"TenantGuid", "first"}};
