@@ -102,7 +102,7 @@ void App::create()
     m_toastNotification = std::make_unique<ToastNotification>(
         [](const QString& text, qsizetype n) { return StringHelper::ellipses(text, n); });
     // Not qApp: tools run the application over a QCoreApplication.
-    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, m_log.get(),
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
                      [log = m_log.get()] { log->flush(); });
 }
 

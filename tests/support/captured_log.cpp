@@ -1,15 +1,23 @@
 #include "tests/support/captured_log.h"
 
 CapturedLog::CapturedLog()
-    : m_log(std::make_unique<Loger>(Loger::Clock(), 0, [this](const QString& line) { m_lines.append(line); }))
 {
+    const Loger::Console console = [this](const QString& line) { append(line); };
+    m_log = std::make_unique<Loger>(Loger::Clock(), 0, console, console);
     m_log->init(m_dir.path(), 1);
     take();
+}
+
+void CapturedLog::append(const QString& line)
+{
+    std::lock_guard lock(m_linesMutex);
+    m_lines.append(line);
 }
 
 QStringList CapturedLog::take()
 {
     m_log->flush();
+    std::lock_guard lock(m_linesMutex);
     QStringList lines;
     lines.swap(m_lines);
     return lines;
@@ -18,6 +26,7 @@ QStringList CapturedLog::take()
 bool CapturedLog::contains(const QString& text)
 {
     m_log->flush();
+    std::lock_guard lock(m_linesMutex);
     for (const QString& line : m_lines) {
         if (line.contains(text))
             return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 
 #include <QStringList>
 
@@ -23,7 +24,11 @@ public:
     int count(const QString& needle);
 
 private:
+    void append(const QString& line);
+
     TempDir m_dir;
+    // The logger's thread writes the console copy while the test reads it.
+    std::mutex m_linesMutex;
     QStringList m_lines;
     std::unique_ptr<Loger> m_log;
 };

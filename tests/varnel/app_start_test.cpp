@@ -13,7 +13,7 @@ namespace {
 // Starts the packaged program as a user would, over a fresh data folder, and reads its main log.
 class AppStartTest : public ::testing::Test {
 protected:
-    void start(const QStringList& args)
+    void start(const QStringList& args, QProcess::ProcessChannelMode channels = QProcess::ForwardedErrorChannel)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_DATA_HOME", m_home.path());
@@ -21,7 +21,7 @@ protected:
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.remove("VARNEL_ASSETS_DIR"); // the package finds its own assets
         m_process.setProcessEnvironment(env);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.setProcessChannelMode(channels);
         m_process.start(VARNEL_PACKAGE_DIR "/bin/Corvane_Varnel", args);
         ASSERT_TRUE(m_process.waitForStarted(10000));
     }
@@ -102,3 +102,18 @@ TEST_F(AppStartTest, StartOpensSessionDbAndPreparesCmdhisDb)
 }
 
 } // namespace
+
+TEST_F(AppStartTest, AStartThatFailsBeforeTheLogOpensSaysWhyOnStandardError)
+{
+    m_home.write("Corvane/Varnel", "a file where the data folder should be");
+    m_process.setStandardOutputFile(QProcess::nullDevice());
+    start({}, QProcess::SeparateChannels);
+    QString errors;
+    const QString reason = "zoned exception: cannot create folder " + dataDir();
+    ASSERT_TRUE(waitUntil([&] {
+        errors += QString::fromUtf8(m_process.readAllStandardError());
+        return errors.contains(reason);
+    }, 30000)) << errors.toStdString();
+    EXPECT_LT(errors.indexOf("] app start"), errors.indexOf("] init file sys"));
+    EXPECT_LT(errors.indexOf("] init file sys"), errors.indexOf(reason));
+}

@@ -4,7 +4,6 @@
 #include <ctime>
 
 #include <QCoreApplication>
-#include <QMetaObject>
 
 #include "varnel/util/log_file.h"
 
@@ -29,13 +28,23 @@ const FileRow kFileRows[] = {
     {Logs::putty, "/log/putty.log", &LogLevel::DEBUG},
 };
 
-void printToStdout(const QString& text)
+void print(std::FILE* stream, const QString& text)
 {
     QByteArray bytes = text.toUtf8();
     if (!bytes.endsWith('\n'))
         bytes.append('\n');
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
-    std::fflush(stdout);
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+void printToStdout(const QString& text)
+{
+    print(stdout, text);
+}
+
+void printToStderr(const QString& text)
+{
+    print(stderr, text);
 }
 
 } // namespace
@@ -53,14 +62,25 @@ QString logsName(Logs channel)
     return {};
 }
 
-Loger::Loger(Clock clock, qint64 pid, Console console)
+Loger::Loger(Clock clock, qint64 pid, Console console, Console earlyConsole)
     : m_clock(clock ? std::move(clock) : Clock([] { return std::chrono::system_clock::now(); }))
     , m_pid(pid ? pid : QCoreApplication::applicationPid())
     , m_console(console ? std::move(console) : Console(printToStdout))
+    , m_earlyConsole(earlyConsole ? std::move(earlyConsole) : Console(printToStderr))
 {
 }
 
-Loger::~Loger() = default;
+Loger::~Loger()
+{
+    {
+        std::lock_guard lock(m_queueMutex);
+        m_stopping = true;
+    }
+    m_wake.notify_one();
+    if (m_writer.joinable())
+        m_writer.join();
+    flush();
+}
 
 void Loger::debug(Logs channel, const QString& text)
 {
@@ -87,24 +107,15 @@ void Loger::log(Logs channel, const LogLevel& level, const QString& text)
     LogItem item{channel, level, text, m_clock()};
     {
         std::lock_guard lock(m_queueMutex);
-        if (!m_ready) {
-            m_held.push_back(std::move(item));
+        if (m_ready) {
+            m_queue.push_back(Queued{std::move(item), false});
+            m_wake.notify_one();
             return;
         }
-        m_queue.push_back(std::move(item));
+        // Held under the lock, so that the early console shows the records in the order they are kept.
+        m_earlyConsole(formatLine(item, m_pid));
+        m_held.push_back(std::move(item));
     }
-    scheduleDrain();
-}
-
-void Loger::scheduleDrain()
-{
-    {
-        std::lock_guard lock(m_queueMutex);
-        if (m_drainPending)
-            return;
-        m_drainPending = true;
-    }
-    QMetaObject::invokeMethod(this, [this] { flush(); }, Qt::QueuedConnection);
 }
 
 void Loger::init(const QString& dataDir, int maxSizeMiB)
@@ -122,25 +133,39 @@ void Loger::init(const QString& dataDir, int maxSizeMiB)
     {
         std::lock_guard lock(m_queueMutex);
         m_ready = true;
-        m_queue.insert(m_queue.begin(), std::make_move_iterator(m_held.begin()),
-                       std::make_move_iterator(m_held.end()));
+        for (LogItem& item : m_held)
+            m_queue.push_back(Queued{std::move(item), true});
         m_held.clear();
     }
-    scheduleDrain();
+    m_writer = std::thread([this] { writeLoop(); });
+}
+
+void Loger::writeLoop()
+{
+    std::unique_lock lock(m_queueMutex);
+    for (;;) {
+        m_wake.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
+        if (m_queue.empty())
+            return;
+        lock.unlock();
+        flush();
+        lock.lock();
+    }
 }
 
 void Loger::flush()
 {
     std::lock_guard writeLock(m_writeMutex);
-    std::vector<LogItem> items;
+    std::vector<Queued> entries;
     {
         std::lock_guard lock(m_queueMutex);
-        items.swap(m_queue);
-        m_drainPending = false;
+        entries.swap(m_queue);
     }
-    for (const LogItem& item : items) {
+    for (const Queued& entry : entries) {
+        const LogItem& item = entry.item;
         const QString line = formatLine(item, m_pid);
-        m_console(line.left(kConsoleWidth));
+        if (!entry.shown)
+            m_console(line.left(kConsoleWidth));
         const auto found = m_files.find(item.channel);
         if (found != m_files.end() && item.level.compareTo(found->second->maxLevel()) >= 0)
             found->second->writeLogs(line);

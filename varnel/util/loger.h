@@ -1,13 +1,14 @@
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
-#include <QObject>
 #include <QString>
 
 class LogFile;
@@ -39,17 +40,23 @@ struct LogItem {
     LogTime time;
 };
 
-// The client's one logger. Records made before init() are held in memory and written, in order,
-// when it runs; after that they are written on the logger's thread shortly after the call that
-// made them. Safe to call from any thread.
-class Loger : public QObject {
+// The client's one logger. Records made before init() are held in memory, shown whole on the
+// early console (standard error) at once, so that a start that fails before the log opens still
+// says why, and written to the files, in order, when init() runs. After that the logger's own
+// thread writes them to the files and the console shortly after the call that made them. Safe to
+// call from any thread.
+class Loger {
 public:
     using Clock = std::function<LogTime()>;
     using Console = std::function<void(const QString& text)>;
 
-    // clock, pid and console may be replaced, for tests; the defaults are the system's.
-    explicit Loger(Clock clock = {}, qint64 pid = 0, Console console = {});
-    ~Loger() override;
+    // clock, pid and the consoles may be replaced, for tests; the defaults are the system's
+    // (standard output, and standard error for records made before init()).
+    explicit Loger(Clock clock = {}, qint64 pid = 0, Console console = {}, Console earlyConsole = {});
+    // Writes what still waits and ends the writing thread.
+    ~Loger();
+    Loger(const Loger&) = delete;
+    Loger& operator=(const Loger&) = delete;
 
     void debug(Logs channel, const QString& text);
     void info(Logs channel, const QString& text);
@@ -60,24 +67,35 @@ public:
     // Opens the three log files below the data folder and starts writing.
     void init(const QString& dataDir, int maxSizeMiB);
 
-    // Writes every record still waiting now (used before the process ends abruptly).
+    // Writes every record still waiting, on the calling thread, before it returns (used before
+    // the process ends abruptly, and by tests).
     void flush();
 
     static QString formatLine(const LogItem& item, qint64 pid);
 
 private:
-    void scheduleDrain();
+    struct Queued {
+        LogItem item;
+        // Held records were shown on the early console when they were made.
+        bool shown;
+    };
+
+    void writeLoop();
 
     Clock m_clock;
     qint64 m_pid;
     Console m_console;
+    Console m_earlyConsole;
 
     std::mutex m_queueMutex;
-    std::vector<LogItem> m_queue;
+    std::condition_variable m_wake;
+    std::vector<Queued> m_queue;
     std::vector<LogItem> m_held;
     bool m_ready = false;
-    bool m_drainPending = false;
+    bool m_stopping = false;
 
+    // Taken before m_queueMutex when both are held.
     std::mutex m_writeMutex;
     std::map<Logs, std::unique_ptr<LogFile>> m_files;
+    std::thread m_writer;
 };

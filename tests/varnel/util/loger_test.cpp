@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <functional>
+#include <mutex>
 #include <thread>
 
 #include <QFile>
 #include <QFileInfo>
 
 #include "tests/support/temp_dir.h"
-#include "tests/support/test_app.h"
 #include "varnel/util/log_file.h"
 #include "varnel/util/loger.h"
 
@@ -34,10 +35,28 @@ QStringList fileLines(const QString& path)
     return text.isEmpty() ? QStringList() : text.split('\n');
 }
 
+// Waits for pred() without running the event loop, so only another thread can make it hold.
+bool holdsSoon(const std::function<bool()>& pred)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 class LogerTest : public ::testing::Test {
 protected:
     LogerTest()
-        : m_log([this] { return m_now; }, 812, [this](const QString& line) { m_console.append(line); })
+        : m_log([this] { return m_now; }, 812,
+                [this](const QString& line) {
+                    std::lock_guard lock(m_consoleMutex);
+                    m_console.append(line);
+                    m_consoleThreads.append(std::this_thread::get_id());
+                },
+                [this](const QString& line) { m_early.append(line); })
     {
     }
 
@@ -45,7 +64,10 @@ protected:
 
     TempDir m_dir;
     LogTime m_now = localTime(3, 5, 9, 7, 3, 123456);
+    std::mutex m_consoleMutex;
     QStringList m_console;
+    QList<std::thread::id> m_consoleThreads;
+    QStringList m_early;
     Loger m_log;
 };
 
@@ -70,13 +92,43 @@ TEST_F(LogerTest, HeldRecordsAreWrittenFirstInOrder)
     m_log.info(Logs::main, "second");
     m_log.init(m_dir.path(), 2);
     m_log.info(Logs::main, "after");
-    ASSERT_TRUE(waitUntil([&] { return fileLines(file("varnel.log")).size() == 4; }));
+    ASSERT_TRUE(holdsSoon([&] { return fileLines(file("varnel.log")).size() == 4; }));
     const QStringList lines = fileLines(file("varnel.log"));
     EXPECT_TRUE(lines[0].endsWith("] first"));
     EXPECT_TRUE(lines[1].endsWith("] second"));
     EXPECT_TRUE(lines[2].endsWith("] init log"));
     EXPECT_TRUE(lines[3].endsWith("] after"));
     EXPECT_EQ(fileLines(file("putty.log")).size(), 1);
+}
+
+TEST_F(LogerTest, HeldRecordsAreShownWholeOnTheEarlyConsoleAtOnce)
+{
+    const QString reason = "zoned exception: cannot create folder /" + QString(200, 'd');
+    m_log.info(Logs::main, "app start");
+    m_log.error(Logs::main, reason);
+    ASSERT_EQ(m_early.size(), 2);
+    EXPECT_EQ(m_early[0], "3-5 9:7:3 456 [INFO] [812] app start\n");
+    EXPECT_EQ(m_early[1], "3-5 9:7:3 456 [ERROR] [812] " + reason + "\n");
+
+    // Once the log opens they reach the file, and the console does not show them a second time.
+    m_log.init(m_dir.path(), 2);
+    m_log.flush();
+    EXPECT_EQ(fileLines(file("varnel.log")).size(), 3);
+    EXPECT_TRUE(fileLines(file("varnel.log"))[1].endsWith(reason));
+    EXPECT_EQ(m_early.size(), 3);
+    EXPECT_TRUE(m_early.last().contains("init log"));
+    EXPECT_TRUE(m_console.isEmpty());
+}
+
+TEST_F(LogerTest, RecordsAreWrittenByTheLoggersOwnThread)
+{
+    m_log.init(m_dir.path(), 2);
+    m_log.info(Logs::main, "written elsewhere");
+    // No flush and no event loop: only the logger's thread can write the line.
+    ASSERT_TRUE(holdsSoon([&] { return fileLines(file("varnel.log")).size() == 2; }));
+    std::lock_guard lock(m_consoleMutex);
+    ASSERT_EQ(m_consoleThreads.size(), 1);
+    EXPECT_NE(m_consoleThreads[0], std::this_thread::get_id());
 }
 
 TEST_F(LogerTest, LevelsPerFileAndConsoleCut)
@@ -119,7 +171,7 @@ TEST_F(LogerTest, SafeFromManyThreads)
     }
     for (auto& thread : threads)
         thread.join();
-    ASSERT_TRUE(waitUntil([&] { return fileLines(file("putty.log")).size() == 2000; }));
+    ASSERT_TRUE(holdsSoon([&] { return fileLines(file("putty.log")).size() == 2000; }));
 }
 
 TEST(LogFileTest, RollsAtEleventhWriteAndStartsANewFile)
@@ -157,7 +209,7 @@ TEST(LogFileTest, MaxSizeBelowOneMeansOneMiB)
     for (int configured : {0, -3}) {
         for (const qint64 prefill : {qint64(10), qint64(1024 * 1024 - 10)}) {
             TempDir dir;
-            Loger log(Loger::Clock(), 1, [](const QString&) {});
+            Loger log(Loger::Clock(), 1, [](const QString&) {}, [](const QString&) {});
             dir.write("log/varnel.log", QByteArray(prefill, 'z'));
             log.init(dir.path(), configured);
             log.flush();
