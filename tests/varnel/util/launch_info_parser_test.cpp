@@ -73,6 +73,8 @@ TEST(LaunchInfoParserTest, MalformedPayloadsAreLoggedWithTheTicketMasked)
         {"devices not a list", launchUrlOf(R"({"ticket":"T-SECRET","devices":"a"})")},
         {"not an object", launchUrlOf(R"([{"ticket":"T-SECRET"}])")},
         {"broken JSON", launchUrlOf(R"({"ticket" "T-SECRET")")},
+        {"ticket in a list", launchUrlOf(R"({"ticket":["T-SECRET","T-SECRET"]})")},
+        {"escaped ticket key", launchUrlOf(R"({"ticket":"T-SECRET","userId":7})")},
         {"bad Base64", "cvlaunchvarnel://e30*"},
     };
     for (const auto& c : cases) {
