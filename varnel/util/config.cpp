@@ -55,7 +55,7 @@ void Config::reload()
 QString Config::getProductVersion() const { return m_pair.getValue("generic", "ProductVersion"); }
 QString Config::getSoftwareVersion() const { return m_pair.getValue("generic", "SoftwareVersion"); }
 bool Config::getLicenseAgreed() const { return m_pair.getInt("generic", "license.agreed", 0) == 1; }
-void Config::setLicenseAgreed() { m_pair.setInt("generic", "license.agreed", 1); }
+bool Config::setLicenseAgreed() { return write("generic", "license.agreed", 1); }
 
 int Config::getRecvTimeout() const { return secondsToMs(m_pair.getInt("net", "timeout.recv", 30)); }
 int Config::getConnectTimeout() const { return secondsToMs(m_pair.getInt("net", "timeout.conn", 30)); }
@@ -64,9 +64,9 @@ int Config::getBigdataSendTimeout() const { return secondsToMs(m_pair.getInt("ne
 bool Config::getSSLRenegotiationEnable() const { return m_pair.getInt("net", "ssl.renegotiation.enable", 0) == 1; }
 
 QString Config::getUrl() const { return m_pair.getValue("login", "addr"); }
-void Config::setUrl(const QString& url) { m_pair.setString("login", "addr", url); }
+bool Config::setUrl(const QString& url) { return write("login", "addr", url); }
 QString Config::getUsername() const { return m_pair.getValue("login", "user.name"); }
-void Config::setUsername(const QString& name) { m_pair.setString("login", "user.name", name); }
+bool Config::setUsername(const QString& name) { return write("login", "user.name", name); }
 QString Config::getPassword() const { return m_pair.getValue("login", "password"); }
 
 void Config::setPassword(const QString&)
@@ -75,44 +75,44 @@ void Config::setPassword(const QString&)
 }
 
 QString Config::getApiServer() const { return m_pair.getValue("login", "apiServer.addr"); }
-void Config::setApiServer(const QString& address) { m_pair.setString("login", "apiServer.addr", address); }
+bool Config::setApiServer(const QString& address) { return write("login", "apiServer.addr", address); }
 QString Config::getApiServerOrigin() const { return m_pair.getValue("login", "apiServer.origin"); }
-void Config::setApiServerOrigin(const QString& origin) { m_pair.setString("login", "apiServer.origin", origin); }
+bool Config::setApiServerOrigin(const QString& origin) { return write("login", "apiServer.origin", origin); }
 
 QStringList Config::getCompatibilityOmbrelVersions() const
 {
     return readJsonList("login", "ombrel.versions", true, "parser config ombrel.versions fail ");
 }
 
-void Config::setCompatibilityOmbrelVersions(const QStringList& versions)
+bool Config::setCompatibilityOmbrelVersions(const QStringList& versions)
 {
-    writeJsonList("login", "ombrel.versions", versions);
+    return writeJsonList("login", "ombrel.versions", versions);
 }
 
-void Config::setCompatibilityRequestTime(TimePoint time) { m_pair.setString("login", "ombrelVersions.time", dateText(time)); }
-void Config::setCheckVersionTime(TimePoint time) { m_pair.setString("login", "checkVersion.time", dateText(time)); }
+bool Config::setCompatibilityRequestTime(TimePoint time) { return write("login", "ombrelVersions.time", dateText(time)); }
+bool Config::setCheckVersionTime(TimePoint time) { return write("login", "checkVersion.time", dateText(time)); }
 
 QString Config::getCompatibilityWebsiteUrl() const { return m_pair.getValue("url", "website.compatibility"); }
 QString Config::getDownloadWebsiteUrl() const { return m_pair.getValue("url", "website.download"); }
 QString Config::getHelpUrl() const { return m_pair.getValue("url", "help"); }
 
 QString Config::getTerminalFontName() const { return m_pair.getValue("terminalView", "font.name"); }
-void Config::setTerminalFontName(const QString& name) { m_pair.setString("terminalView", "font.name", name); }
+bool Config::setTerminalFontName(const QString& name) { return write("terminalView", "font.name", name); }
 int Config::getTerminalFontSize() const { return m_pair.getInt("terminalView", "font.size", 0); }
-void Config::setTerminalFontSize(int size) { m_pair.setInt("terminalView", "font.size", size); }
+bool Config::setTerminalFontSize(int size) { return write("terminalView", "font.size", size); }
 bool Config::isTerminalFontBold() const { return m_pair.getInt("terminalView", "font.bold", 0) != 0; }
-void Config::setTerminalFontWeight(int weight) { m_pair.setInt("terminalView", "font.bold", weight); }
+bool Config::setTerminalFontWeight(int weight) { return write("terminalView", "font.bold", weight); }
 bool Config::isEnableCompareViewFont() const { return m_pair.getInt("terminalView", "font.compareView", 0) != 0; }
-void Config::setEnableCompareViewFont(bool enabled) { m_pair.setInt("terminalView", "font.compareView", enabled ? 1 : 0); }
+bool Config::setEnableCompareViewFont(bool enabled) { return write("terminalView", "font.compareView", enabled ? 1 : 0); }
 int Config::getTerminalColumns() const { return m_pair.getInt("terminalView", "columns", 0); }
 int Config::getTerminalMaxRow() const { return m_pair.getInt("terminalView", "maxrow", 4096); }
 int Config::getCliRecvEndDelay() const { return m_pair.getInt("terminalView", "recv.end.delay", 1); }
 bool Config::getTerminalLineNumberVisible() const { return m_pair.getInt("terminalView", "lineNumber.visible", 0) != 0; }
 bool Config::getEnableExecutionLog() const { return m_pair.getInt("terminalView", "log.auto.save", 0) != 0; }
-void Config::setEnableExecutionLog(bool enabled) { m_pair.setInt("terminalView", "log.auto.save", enabled ? 1 : 0); }
+bool Config::setEnableExecutionLog(bool enabled) { return write("terminalView", "log.auto.save", enabled ? 1 : 0); }
 
 QString Config::getExecutionFolder() const { return m_pair.getValue("cli_log", "export_folder"); }
-void Config::setExecutionFolder(const QString& folder) { m_pair.setString("cli_log", "export_folder", folder); }
+bool Config::setExecutionFolder(const QString& folder) { return write("cli_log", "export_folder", folder); }
 
 int Config::getAuditLogTimeout() const
 {
@@ -149,9 +149,9 @@ QStringList Config::getPromptSpliters() const
     return readJsonList("identifing", "spliters", false, "parser prompt spliters fail ");
 }
 
-void Config::setPromptSpliters(const QStringList& spliters)
+bool Config::setPromptSpliters(const QStringList& spliters)
 {
-    writeJsonList("identifing", "spliters", spliters);
+    return writeJsonList("identifing", "spliters", spliters);
 }
 
 QStringList Config::getMorePrompts() const
@@ -180,7 +180,7 @@ std::optional<QDateTime> Config::getIconLastUpdate() const
     return time;
 }
 
-void Config::setIconLastUpdate(TimePoint time) { m_pair.setString("deviceicon", "lastupdate", dateText(time)); }
+bool Config::setIconLastUpdate(TimePoint time) { return write("deviceicon", "lastupdate", dateText(time)); }
 int Config::getIconExpireDay() const { return m_pair.getInt("deviceicon", "expireday", 30); }
 int Config::getSavecmdMaxSize() const { return m_pair.getInt("localcmd", "savecmd.data.maxsize", 16); }
 int Config::getLogFileMaxSize() const { return m_pair.getInt("log", "file.maxsize", 2); }
@@ -203,12 +203,30 @@ QStringList Config::readJsonList(const QString& section, const QString& key, boo
     return items;
 }
 
-void Config::writeJsonList(const QString& section, const QString& key, const QStringList& items)
+bool Config::writeJsonList(const QString& section, const QString& key, const QStringList& items)
 {
     json list = json::array();
     for (const QString& item : items)
         list.push_back(item.toStdString());
-    m_pair.setString(section, key, fromStd(list.dump()));
+    return write(section, key, fromStd(list.dump()));
+}
+
+bool Config::write(const QString& section, const QString& key, const QString& value)
+{
+    return reported(m_pair.setString(section, key, value), section, key);
+}
+
+bool Config::write(const QString& section, const QString& key, int value)
+{
+    return reported(m_pair.setInt(section, key, value), section, key);
+}
+
+bool Config::reported(bool written, const QString& section, const QString& key)
+{
+    // The value is left out: it may be anything the user typed.
+    if (!written)
+        m_log.error(Logs::main, "save config fail [" + section + "] " + key);
+    return written;
 }
 
 ReleaseInfo Config::getReleaseInfo() const

@@ -19,6 +19,8 @@ struct ReleaseInfo {
 
 // The settings of the client: typed getters over the user INI file and the fixed one. Integer
 // settings that neither file holds read 0; the shipped fixed file holds every one of them.
+// Setters give false, and log it, when the value was not written (one holding a line end is
+// refused).
 class Config {
 public:
     using TimePoint = std::chrono::system_clock::time_point;
@@ -36,7 +38,7 @@ public:
     QString getProductVersion() const;
     QString getSoftwareVersion() const;
     bool getLicenseAgreed() const;
-    void setLicenseAgreed();
+    bool setLicenseAgreed();
 
     // net: stored in seconds, returned in milliseconds
     int getRecvTimeout() const;
@@ -47,21 +49,21 @@ public:
 
     // login
     QString getUrl() const;
-    void setUrl(const QString& url);
+    bool setUrl(const QString& url);
     QString getUsername() const;
-    void setUsername(const QString& name);
+    bool setUsername(const QString& name);
     QString getPassword() const;
     void setPassword(const QString& password);
     QString getApiServer() const;
-    void setApiServer(const QString& address);
+    bool setApiServer(const QString& address);
     // The server origin whose configuration script named the stored API address; empty for an
     // address set by hand or in the fixed file, which then serves every server.
     QString getApiServerOrigin() const;
-    void setApiServerOrigin(const QString& origin);
+    bool setApiServerOrigin(const QString& origin);
     QStringList getCompatibilityOmbrelVersions() const;
-    void setCompatibilityOmbrelVersions(const QStringList& versions);
-    void setCompatibilityRequestTime(TimePoint time);
-    void setCheckVersionTime(TimePoint time);
+    bool setCompatibilityOmbrelVersions(const QStringList& versions);
+    bool setCompatibilityRequestTime(TimePoint time);
+    bool setCheckVersionTime(TimePoint time);
 
     // url
     QString getCompatibilityWebsiteUrl() const;
@@ -70,23 +72,23 @@ public:
 
     // terminalView
     QString getTerminalFontName() const;
-    void setTerminalFontName(const QString& name);
+    bool setTerminalFontName(const QString& name);
     int getTerminalFontSize() const;
-    void setTerminalFontSize(int size);
+    bool setTerminalFontSize(int size);
     bool isTerminalFontBold() const;
-    void setTerminalFontWeight(int weight);
+    bool setTerminalFontWeight(int weight);
     bool isEnableCompareViewFont() const;
-    void setEnableCompareViewFont(bool enabled);
+    bool setEnableCompareViewFont(bool enabled);
     int getTerminalColumns() const;
     int getTerminalMaxRow() const;
     int getCliRecvEndDelay() const;
     bool getTerminalLineNumberVisible() const;
     bool getEnableExecutionLog() const;
-    void setEnableExecutionLog(bool enabled);
+    bool setEnableExecutionLog(bool enabled);
 
     // cli_log
     QString getExecutionFolder() const;
-    void setExecutionFolder(const QString& folder);
+    bool setExecutionFolder(const QString& folder);
 
     // auditlog
     int getAuditLogTimeout() const;
@@ -100,7 +102,7 @@ public:
     // autocommand, identifing
     QStringList getNotSendCommands() const;
     QStringList getPromptSpliters() const;
-    void setPromptSpliters(const QStringList& spliters);
+    bool setPromptSpliters(const QStringList& spliters);
     QStringList getMorePrompts() const;
 
     // compare, publish, confirm
@@ -112,7 +114,7 @@ public:
 
     // deviceicon, localcmd, log
     std::optional<QDateTime> getIconLastUpdate() const;
-    void setIconLastUpdate(TimePoint time);
+    bool setIconLastUpdate(TimePoint time);
     int getIconExpireDay() const;
     int getSavecmdMaxSize() const;
     int getLogFileMaxSize() const;
@@ -132,7 +134,11 @@ public:
 
 private:
     QStringList readJsonList(const QString& section, const QString& key, bool trim, const char* failText) const;
-    void writeJsonList(const QString& section, const QString& key, const QStringList& items);
+    bool writeJsonList(const QString& section, const QString& key, const QStringList& items);
+    // False, and logged, when the value is refused (a line end in it) or cannot be written.
+    bool write(const QString& section, const QString& key, const QString& value);
+    bool write(const QString& section, const QString& key, int value);
+    bool reported(bool written, const QString& section, const QString& key);
 
     Loger& m_log;
     ConfigPair m_pair;

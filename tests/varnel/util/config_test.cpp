@@ -160,6 +160,34 @@ TEST_F(ConfigTest, SettersWriteUserFileButNeverThePassword)
     EXPECT_EQ(config.getUrl(), "https://hub.example");
 }
 
+TEST_F(ConfigTest, ARefusedWriteReachesTheCallerAndTheLog)
+{
+    Config& config = make("[login]\naddr=old\n");
+    const struct {
+        const char* name;
+        std::function<bool(Config&)> write;
+        const char* logged;
+    } refused[] = {
+        {"server address", [](Config& c) { return c.setUrl("https://hub.example\n[login]"); }, "[login] addr"},
+        {"user name", [](Config& c) { return c.setUsername("ana\rbob"); }, "[login] user.name"},
+        {"export folder", [](Config& c) { return c.setExecutionFolder("/tmp/a\nb"); }, "[cli_log] export_folder"},
+        {"font", [](Config& c) { return c.setTerminalFontName("Mono\n"); }, "[terminalView] font.name"},
+    };
+    for (const auto& c : refused) {
+        EXPECT_FALSE(c.write(config)) << c.name;
+        const QStringList lines = m_log.take();
+        ASSERT_EQ(lines.size(), 1) << c.name;
+        EXPECT_TRUE(lines[0].contains("[ERROR]")) << c.name;
+        EXPECT_TRUE(lines[0].endsWith("save config fail " + QString::fromLatin1(c.logged) + "\n")) << c.name;
+    }
+    EXPECT_EQ(TempDir::read(m_userFile), "[login]\naddr=old\n");
+    EXPECT_EQ(config.getUrl(), "old");
+
+    EXPECT_TRUE(config.setUrl("https://hub.example"));
+    EXPECT_TRUE(config.setTerminalFontSize(16));
+    EXPECT_TRUE(m_log.take().isEmpty());
+}
+
 TEST_F(ConfigTest, JsonLists)
 {
     Config& config = make("[login]\nombrel.versions=[\"3.1\", \" 3.2 \"]\n"
