@@ -3,6 +3,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLocalServer>
@@ -51,9 +52,12 @@ bool InstanceSocket::handOver(const QString& path, const QString& url)
     socket.write(url.toUtf8() + "\n");
     if (!socket.waitForBytesWritten(kTimeoutMs))
         return false;
+    // At most 3 s for the whole answer, however it trickles in.
+    const QDeadlineTimer deadline(kTimeoutMs);
     QByteArray reply;
-    while (reply.size() < kAccepted.size() && socket.waitForReadyRead(kTimeoutMs))
-        reply.append(socket.readAll());
+    while (reply.size() < kAccepted.size() && !deadline.hasExpired()
+           && socket.waitForReadyRead(static_cast<int>(deadline.remainingTime())))
+        reply.append(socket.read(kAccepted.size() - reply.size()));
     return reply == kAccepted;
 }
 

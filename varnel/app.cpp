@@ -68,8 +68,10 @@ void App::create()
     m_config = std::make_unique<Config>(*m_log);
     m_web = std::make_unique<WebClient>(*m_config, *m_log, *m_fileSys);
     m_loginStatus = std::make_unique<LoginStatus>(*m_log);
+    MainChannel::OwnServer ownServer{[this] { return ipcServer().ownPeer(); },
+                                     [this](QString url) { return ipcServer().onReceive(url); }};
     m_mainChannel = std::make_unique<MainChannel>(*m_log, *m_fileSys, ChannelMessenger::instance(),
-                                                  [this] { return ipcServer().ownPeer(); });
+                                                  std::move(ownServer));
     m_ipcServer = std::make_unique<IpcServer>(*m_log, *m_fileSys, *m_loginStatus, *m_mainChannel,
                                               Launcher::startNewApp);
     m_domainMgr = std::make_unique<TenantDomainMgr>(*m_log);

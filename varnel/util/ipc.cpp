@@ -2,6 +2,7 @@
 
 #include "varnel/util/ini_reader.h"
 #include "varnel/util/ipc_client.h"
+#include "varnel/util/ipc_message.h"
 #include "varnel/util/loger.h"
 
 std::optional<IpcPeer> Ipc::findServer(const QString& ipcFile, const QString& userId)
@@ -26,7 +27,8 @@ QCoro::Task<bool> Ipc::sendData(Loger& log, IpcPeer peer, QString url)
         log.info(Logs::main, "conn ipc server fail");
         co_return false;
     }
-    if (!co_await client.sendData(peer.token + "\n" + url)) {
+    const QByteArray message = IpcMessage::encode(peer.token, url);
+    if (!co_await client.sendData(message)) {
         log.error(Logs::main, "send to ipc server fail");
         co_return false;
     }

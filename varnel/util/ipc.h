@@ -20,6 +20,6 @@ public:
     // (an integer from 1 to 65535) is missing.
     static std::optional<IpcPeer> findServer(const QString& ipcFile, const QString& userId);
 
-    // The message is the token, a line feed and the URL.
+    // True only when the receiver answered that it took the URL.
     static QCoro::Task<bool> sendData(Loger& log, IpcPeer peer, QString url);
 };

@@ -8,6 +8,7 @@
 #include <QHostAddress>
 #include <QTcpSocket>
 
+#include "varnel/util/ipc_message.h"
 #include "varnel/util/loger.h"
 
 namespace {
@@ -38,25 +39,29 @@ QCoro::Task<bool> IpcClient::connect(quint16 port)
         m_log.info(Logs::main, "Unable to connect ipc server, " + socket->errorString());
         co_return false;
     }
-    QTcpSocket* raw = socket.get();
-    QObject::connect(raw, &QTcpSocket::readyRead, raw, [raw] { raw->readAll(); });
     m_socket = std::move(socket);
     co_return true;
 }
 
-QCoro::Task<bool> IpcClient::sendData(QString text)
+QCoro::Task<bool> IpcClient::sendData(QByteArray message)
 {
     if (!m_socket)
         co_return false;
     QTcpSocket& socket = *m_socket;
-    if (socket.write(text.toUtf8()) < 0)
+    const QDeadlineTimer deadline(kTimeout);
+    if (socket.write(message) < 0)
         co_return false;
-    while (socket.bytesToWrite() > 0) {
-        if (!co_await qCoro(socket).waitForBytesWritten(kTimeout))
-            co_return false;
+    const qsizetype wanted = IpcMessage::kAccepted.size();
+    QByteArray answer;
+    for (;;) {
+        answer.append(socket.read(wanted - answer.size()));
+        if (answer.size() >= wanted || socket.state() != QAbstractSocket::ConnectedState)
+            break;
+        const auto remaining = std::chrono::milliseconds(deadline.remainingTime());
+        if (remaining.count() <= 0 || !co_await qCoro(socket).waitForReadyRead(remaining))
+            break;
     }
-    socket.disconnectFromHost();
-    if (socket.state() != QAbstractSocket::UnconnectedState)
-        co_await qCoro(socket).waitForDisconnected(kTimeout);
-    co_return true;
+    answer.append(socket.read(wanted - answer.size()));
+    socket.abort();
+    co_return answer == IpcMessage::kAccepted;
 }

@@ -15,8 +15,9 @@ public:
     ~IpcClient();
 
     QCoro::Task<bool> connect(quint16 port);
-    // Writes the text, waits until it has left, and closes, so the receiver sees its end.
-    QCoro::Task<bool> sendData(QString text);
+    // Writes the message and waits at most 3 s for the receiver's "ok\n", then closes; true only
+    // with that answer. No answer, a close or any other answer means the URL was not taken.
+    QCoro::Task<bool> sendData(QByteArray message);
 
 private:
     Loger& m_log;

@@ -1,11 +1,8 @@
 #include "varnel/util/ipc_server.h"
 
-#include <openssl/crypto.h>
-
 #include <QFile>
 #include <QHostAddress>
 #include <QRandomGenerator>
-#include <QStringDecoder>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -14,6 +11,7 @@
 #include "varnel/util/file_sys.h"
 #include "varnel/util/guarded_task.h"
 #include "varnel/util/ini.h"
+#include "varnel/util/ipc_message.h"
 #include "varnel/util/launch_info_parser.h"
 #include "varnel/util/log_mask.h"
 #include "varnel/util/loger.h"
@@ -28,12 +26,6 @@ QString makeToken()
     return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
-bool sameToken(const QByteArray& given, const QByteArray& expected)
-{
-    return given.size() == expected.size()
-        && CRYPTO_memcmp(given.constData(), expected.constData(), static_cast<size_t>(given.size())) == 0;
-}
-
 // The file holds the tokens: the owner's alone, before and after every write.
 bool restrictToOwner(const QString& path)
 {
@@ -45,7 +37,7 @@ bool restrictToOwner(const QString& path)
     return QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
 }
 
-// One accepted connection, read to its end within the size and time limits.
+// One accepted connection, read until its message is complete, within the size and time limits.
 struct Incoming {
     QByteArray bytes;
     bool done = false;
@@ -61,6 +53,7 @@ IpcServer::IpcServer(Loger& log, const FileSys& fileSys, const LoginStatus& logi
     , m_mainChannel(mainChannel)
     , m_startNewApp(std::move(startNewApp))
     , m_token(makeToken())
+    , m_rejects(log, QStringLiteral("ipc server reject connection, "))
 {
 }
 
@@ -102,50 +95,44 @@ IpcPeer IpcServer::ownPeer() const
 
 void IpcServer::accept(QTcpSocket* socket)
 {
-    auto incoming = std::make_shared<Incoming>();
-    auto drop = [this, socket, incoming](const QString& why) {
-        incoming->done = true;
-        m_log.warn(Logs::main, "ipc server reject connection, " + why);
+    if (m_waiting >= kMaxWaiting) {
+        m_rejects.add(QStringLiteral("too many waiting"));
         socket->abort();
+        socket->deleteLater();
+        return;
+    }
+    ++m_waiting;
+    QObject::connect(socket, &QObject::destroyed, this, [this] { --m_waiting; });
+    auto incoming = std::make_shared<Incoming>();
+    auto reject = [this, socket, incoming](const QString& reason) {
+        incoming->done = true;
+        m_rejects.add(reason);
+        socket->abort();
+        socket->deleteLater();
     };
-    QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, incoming, drop] {
+    QObject::connect(socket, &QTcpSocket::readyRead, this, [this, socket, incoming, reject] {
         if (incoming->done)
             return;
         incoming->bytes.append(socket->readAll());
-        if (incoming->bytes.size() > kMaxMessage)
-            drop("message too long");
-    });
-    QObject::connect(socket, &QTcpSocket::disconnected, this, [this, socket, incoming] {
-        if (!incoming->done) {
+        const IpcMessage::Reading reading = IpcMessage::decode(incoming->bytes, m_token.toLatin1());
+        if (reading.state == IpcMessage::State::rejected) {
+            reject(reading.reason);
+        } else if (reading.state == IpcMessage::State::accepted) {
             incoming->done = true;
-            incoming->bytes.append(socket->readAll());
-            if (incoming->bytes.size() <= kMaxMessage)
-                onMessage(incoming->bytes);
-            else
-                m_log.warn(Logs::main, "ipc server reject connection, message too long");
+            socket->write(IpcMessage::kAccepted);
+            socket->disconnectFromHost();
+            spawnGuarded(onReceive(reading.url));
         }
+    });
+    QObject::connect(socket, &QTcpSocket::disconnected, this, [socket, incoming, reject] {
+        if (!incoming->done)
+            reject(QStringLiteral("incomplete"));
         socket->deleteLater();
     });
-    QTimer::singleShot(kReadTimeoutMs, socket, [incoming, drop] {
+    QTimer::singleShot(kReadTimeoutMs, socket, [incoming, reject] {
         if (!incoming->done)
-            drop("timed out");
+            reject(QStringLiteral("timed out"));
     });
-}
-
-void IpcServer::onMessage(const QByteArray& message)
-{
-    const qsizetype lineEnd = message.indexOf('\n');
-    if (lineEnd < 0 || !sameToken(message.left(lineEnd), m_token.toLatin1())) {
-        m_log.warn(Logs::main, "ipc server reject connection, bad token");
-        return;
-    }
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder(message.mid(lineEnd + 1));
-    if (decoder.hasError()) {
-        m_log.warn(Logs::main, "ipc server reject connection, not UTF-8");
-        return;
-    }
-    spawnGuarded(onReceive(text));
 }
 
 QCoro::Task<> IpcServer::onReceive(QString text)

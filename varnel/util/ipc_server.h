@@ -12,6 +12,7 @@
 
 #include "varnel/model/launch_info.h"
 #include "varnel/util/ipc.h"
+#include "varnel/util/reject_summary.h"
 
 class FileSys;
 class LoginStatus;
@@ -21,14 +22,16 @@ class QTcpServer;
 class QTcpSocket;
 
 // The instance's hand-over server on 127.0.0.1, and the pending launch. Only a sender that read
-// this instance's token from ipc.ini (the same desktop user) is heard.
+// this instance's token from ipc.ini (the same desktop user) is heard, and answered "ok\n".
 class IpcServer : public QObject {
     Q_OBJECT
 public:
     using AppStarter = std::function<QCoro::Task<bool>(QStringList args)>;
 
-    static constexpr qsizetype kMaxMessage = 64 * 1024;
     static constexpr int kReadTimeoutMs = 5000;
+    // Connections still being read; more are refused at once, so no local program can hold the
+    // server's attention for long.
+    static constexpr int kMaxWaiting = 16;
 
     IpcServer(Loger& log, const FileSys& fileSys, const LoginStatus& loginStatus, MainChannel& mainChannel,
               AppStarter startNewApp);
@@ -54,7 +57,6 @@ Q_SIGNALS:
 
 private:
     void accept(QTcpSocket* socket);
-    void onMessage(const QByteArray& message);
 
     Loger& m_log;
     const FileSys& m_fileSys;
@@ -63,5 +65,7 @@ private:
     AppStarter m_startNewApp;
     QString m_token;
     std::unique_ptr<QTcpServer> m_server;
+    int m_waiting = 0;
+    RejectSummary m_rejects;
     std::optional<LaunchInfo> m_launchInfo;
 };

@@ -136,5 +136,10 @@ QCoro::Task<> MainChannel::onGotNewUrl(QString url)
 
 QCoro::Task<> MainChannel::sendDataToOwnerIpc(QString url)
 {
-    co_await Ipc::sendData(m_log, m_ownServer(), url);
+    const IpcPeer own = m_ownServer.peer();
+    if (co_await Ipc::sendData(m_log, own, url))
+        co_return;
+    // Not bound, or busy with as many connections as it reads at a time.
+    m_log.info(Logs::main, "hand url to own ipc server");
+    co_await m_ownServer.receive(url);
 }

@@ -21,7 +21,12 @@ public:
     static const QString kMethodChannel;
     static const QString kEventChannel;
 
-    using OwnServer = std::function<IpcPeer()>;
+    // This instance's hand-over server: where it listens, and a way to hand it a URL directly
+    // when it cannot be reached over its socket.
+    struct OwnServer {
+        std::function<IpcPeer()> peer;
+        std::function<QCoro::Task<>(QString url)> receive;
+    };
 
     MainChannel(Loger& log, const FileSys& fileSys, ChannelMessenger& messenger, OwnServer ownServer);
 
@@ -36,8 +41,10 @@ public:
 
     // An event must be a list; ["onGotNewUrl", url] hands the URL on, other lists are ignored.
     void onEvent(const QVariant& event);
-    // Sends the URL to the instance of its user, else to this instance's own server.
+    // Sends the URL to the instance of its user; when that instance does not answer that it took
+    // the URL (none recorded, gone, or its port now another's), to this instance's own server.
     QCoro::Task<> onGotNewUrl(QString url);
+    // Never loses the URL: what the own server's socket does not take is handed to it directly.
     QCoro::Task<> sendDataToOwnerIpc(QString url);
 
 private:

@@ -1,15 +1,19 @@
 #include <sys/stat.h>
 
+#include <atomic>
+#include <thread>
+
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
 #include <QTcpSocket>
-#include <QThread>
 
 #include "tests/support/test_app.h"
 #include "tests/varnel/util/test_instance.h"
 #include "varnel/util/ipc.h"
+#include "varnel/util/ipc_message.h"
 
 namespace {
 
@@ -37,6 +41,19 @@ void sendRaw(quint16 port, const QList<QByteArray>& pieces, int pauseMs = 0)
     socket.disconnectFromHost();
     if (socket.state() != QAbstractSocket::UnconnectedState)
         socket.waitForDisconnected(3000);
+}
+
+// Connections that are open and send nothing.
+std::vector<std::unique_ptr<QTcpSocket>> openIdle(quint16 port, int count)
+{
+    std::vector<std::unique_ptr<QTcpSocket>> sockets;
+    for (int i = 0; i < count; ++i) {
+        auto socket = std::make_unique<QTcpSocket>();
+        socket->connectToHost(QHostAddress(QHostAddress::LocalHost), port);
+        socket->waitForConnected(3000);
+        sockets.push_back(std::move(socket));
+    }
+    return sockets;
 }
 
 } // namespace
@@ -113,6 +130,19 @@ TEST_F(IpcServerTest, AnotherUsersLaunchStartsANewInstanceWithExactlyThatUrl)
     EXPECT_EQ(a.capture.count("user id different, start new app"), 1);
 }
 
+TEST_F(IpcServerTest, TheAnswerComesOnlyWhenTheUrlIsTaken)
+{
+    TestInstance a("7");
+    IpcPeer stale = a.server.ownPeer();
+    stale.token = "stale-token-of-an-instance-that-ended";
+    EXPECT_FALSE(QCoro::waitFor(Ipc::sendData(a.capture.log(), stale, launchUrl("7"))));
+    const QString log = a.capture.text();
+    EXPECT_EQ(log.count("send to ipc server fail"), 1);
+    EXPECT_EQ(log.count("send to ipc server succ"), 0);
+    EXPECT_EQ(rejectedFor(log, "bad token"), 1);
+    EXPECT_FALSE(a.server.launchInfo());
+}
+
 TEST_F(IpcServerTest, AConnectionWithoutTheRightTokenIsDroppedUnlogged)
 {
     TestInstance a;
@@ -122,18 +152,22 @@ TEST_F(IpcServerTest, AConnectionWithoutTheRightTokenIsDroppedUnlogged)
         const char* name;
         QByteArray message;
     } cases[] = {
-        {"no token", url},
-        {"no token line", "\n" + url},
-        {"wrong token", "x" + token.mid(1) + "\n" + url},
-        {"longer token", token + "x\n" + url},
-        {"token without line end", token + url},
+        {"no token", url + "\n"},
+        {"no token line", "\n" + url + "\n"},
+        {"wrong token", "x" + token.mid(1) + "\n" + url + "\n"},
+        {"longer token", token + "x\n" + url + "\n"},
+        {"token without line end", token + url + "\n"},
+        {"token line only", token + "\n"},
+        {"no URL line end", token + "\n" + url},
         {"empty", {}},
     };
     for (const auto& c : cases)
         sendRaw(a.server.getPort(), {c.message});
-    ASSERT_TRUE(waitUntil([&] { return a.capture.count("ipc server reject connection, bad token") == 6; }));
+    ASSERT_TRUE(waitUntil([&] { return rejectedFor(a.capture.text()) == 8; }));
     waitUntil([] { return false; }, 100);
     const QString log = a.capture.text();
+    EXPECT_EQ(rejectedFor(log, "bad token"), 5);
+    EXPECT_EQ(rejectedFor(log, "incomplete"), 3);
     EXPECT_FALSE(log.contains("ipc server recv"));
     EXPECT_FALSE(log.contains(QString::fromLatin1(url.mid(17, 20))));
     EXPECT_FALSE(a.server.launchInfo());
@@ -142,7 +176,7 @@ TEST_F(IpcServerTest, AConnectionWithoutTheRightTokenIsDroppedUnlogged)
 TEST_F(IpcServerTest, AUrlWrittenInTwoPiecesIsDecodedOnce)
 {
     TestInstance a;
-    const QByteArray message = a.server.ownPeer().token.toLatin1() + "\n" + launchUrl("7").toUtf8();
+    const QByteArray message = IpcMessage::encode(a.server.ownPeer().token, launchUrl("7"));
     sendRaw(a.server.getPort(), {message.left(60), message.mid(60)}, 100);
     ASSERT_TRUE(waitUntil([&] { return a.server.launchInfo().has_value(); }));
     EXPECT_EQ(a.capture.count("ipc server recv"), 1);
@@ -153,9 +187,9 @@ TEST_F(IpcServerTest, AnOversizedMessageIsDropped)
 {
     TestInstance a;
     const QByteArray message = a.server.ownPeer().token.toLatin1() + "\n" + launchUrl("7").toUtf8()
-        + QByteArray(IpcServer::kMaxMessage, 'A');
+        + QByteArray(IpcMessage::kMaxSize, 'A');
     sendRaw(a.server.getPort(), {message});
-    ASSERT_TRUE(waitUntil([&] { return a.capture.count("ipc server reject connection, message too long") == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return rejectedFor(a.capture.text(), "message too long") == 1; }));
     waitUntil([] { return false; }, 100);
     EXPECT_EQ(a.capture.count("ipc server recv"), 0);
     EXPECT_FALSE(a.server.launchInfo());
@@ -171,6 +205,63 @@ TEST_F(IpcServerTest, ASenderThatNeverClosesIsDroppedAfterTheTimeOut)
     socket.flush();
     ASSERT_TRUE(waitUntil([&] { return socket.state() == QAbstractSocket::UnconnectedState; },
                           IpcServer::kReadTimeoutMs + 3000));
-    EXPECT_EQ(a.capture.count("ipc server reject connection, timed out"), 1);
+    EXPECT_EQ(rejectedFor(a.capture.text(), "timed out"), 1);
     EXPECT_FALSE(a.server.launchInfo());
+}
+
+TEST_F(IpcServerTest, AFloodOfRejectedConnectionsIsSummedUpAndAHandOverStillArrives)
+{
+    TestInstance a("7");
+    const quint16 port = static_cast<quint16>(a.server.getPort());
+    constexpr int kFlood = 3000;
+    std::atomic<int> sent{0};
+    QElapsedTimer elapsed;
+    elapsed.start();
+    // One stranger after the other, as fast as the server turns them away.
+    std::thread flood([port, &sent] {
+        for (int i = 0; i < kFlood; ++i) {
+            QTcpSocket socket;
+            socket.connectToHost(QHostAddress(QHostAddress::LocalHost), port);
+            if (socket.waitForConnected(3000)) {
+                socket.write("not-the-token\n");
+                socket.waitForBytesWritten(3000);
+                if (socket.state() != QAbstractSocket::UnconnectedState)
+                    socket.waitForDisconnected(3000);
+            }
+            ++sent;
+        }
+    });
+    ASSERT_TRUE(waitUntil([&] { return sent > kFlood / 2; }, 60000));
+    const bool handedOver = QCoro::waitFor(Ipc::sendData(a.capture.log(), a.server.ownPeer(), launchUrl("7")));
+    ASSERT_TRUE(waitUntil([&] { return sent == kFlood; }, 60000));
+    flood.join();
+    ASSERT_TRUE(waitUntil([&] { return rejectedFor(a.capture.text()) == kFlood; }));
+    const qint64 seconds = elapsed.elapsed() / 1000;
+
+    EXPECT_TRUE(handedOver);
+    ASSERT_TRUE(waitUntil([&] { return a.server.launchInfo().has_value(); }));
+    const QString log = a.capture.text();
+    EXPECT_EQ(rejectedFor(log, "bad token"), kFlood);
+    EXPECT_LE(rejectLines(log), seconds + 2) << log.count('\n') << " lines in " << seconds << " s";
+    EXPECT_LT(log.count('\n'), 50);
+}
+
+TEST_F(IpcServerTest, AtMostSixteenConnectionsWaitAtATime)
+{
+    TestInstance a("7");
+    const quint16 port = static_cast<quint16>(a.server.getPort());
+    // Queued ahead of the next connection, so the server takes them first.
+    auto idle = openIdle(port, IpcServer::kMaxWaiting);
+
+    // The next one is turned away at once, not after the read time-out.
+    QElapsedTimer elapsed;
+    elapsed.start();
+    EXPECT_FALSE(QCoro::waitFor(Ipc::sendData(a.capture.log(), a.server.ownPeer(), launchUrl("7"))));
+    EXPECT_LT(elapsed.elapsed(), IpcServer::kReadTimeoutMs);
+    EXPECT_EQ(rejectedFor(a.capture.text(), "too many waiting"), 1);
+
+    idle.clear();
+    ASSERT_TRUE(waitUntil([&] { return rejectedFor(a.capture.text(), "incomplete") == IpcServer::kMaxWaiting; }));
+    EXPECT_TRUE(QCoro::waitFor(Ipc::sendData(a.capture.log(), a.server.ownPeer(), launchUrl("7"))));
+    ASSERT_TRUE(waitUntil([&] { return a.server.launchInfo().has_value(); }));
 }

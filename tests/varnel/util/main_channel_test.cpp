@@ -1,6 +1,13 @@
+#include <functional>
+#include <memory>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 #include "tests/support/test_app.h"
 #include "tests/varnel/util/test_instance.h"
@@ -15,6 +22,32 @@ protected:
         ensureTestApp();
         QFile::remove(ipcFile());
     }
+};
+
+// Records the user's instance in ipc.ini as an instance that has since ended would have left it.
+void recordStaleEntry(const QString& userId, int port)
+{
+    QFile::remove(ipcFile());
+    ASSERT_TRUE(Ini(ipcFile()).setValue(userId, "port", QString::number(port)));
+    ASSERT_TRUE(Ini(ipcFile()).setValue(userId, "token", "token-of-an-instance-that-ended"));
+}
+
+// Another program listening on loopback, doing what it likes with each connection.
+class OtherProgram {
+public:
+    explicit OtherProgram(std::function<void(QTcpSocket*)> onConnection)
+    {
+        m_server.listen(QHostAddress(QHostAddress::LocalHost), 0);
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this, onConnection] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection())
+                onConnection(socket);
+        });
+    }
+
+    int port() const { return m_server.serverPort(); }
+
+private:
+    QTcpServer m_server;
 };
 
 // The runner's event side: keeps the sink the application listens with.
@@ -158,4 +191,71 @@ TEST_F(MainChannelTest, MethodsLogFirstAndFailWithTheChannelsError)
     EXPECT_EQ(log.count("get font list"), 1);
     EXPECT_EQ(log.count("get running app list"), 1);
     EXPECT_EQ(log.count("foreground window"), 1);
+}
+
+TEST_F(MainChannelTest, AStaleEntryNeverSwallowsTheUrl)
+{
+    const struct {
+        const char* name;
+        std::function<void(QTcpSocket*)> behaviour;
+    } programs[] = {
+        {"closes at once", [](QTcpSocket* socket) { socket->close(); }},
+        {"reads and never answers",
+         [](QTcpSocket* socket) { QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); }); }},
+        {"answers something else",
+         [](QTcpSocket* socket) {
+             QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                 socket->readAll();
+                 socket->write("no\n");
+             });
+         }},
+    };
+    for (const auto& program : programs) {
+        OtherProgram other(program.behaviour);
+        recordStaleEntry("5", other.port());
+        TestInstance b("9");
+        const QString url = launchUrl("5");
+        QCoro::waitFor(b.mainChannel.onGotNewUrl(url));
+        ASSERT_TRUE(waitUntil([&] { return !b.started.isEmpty(); })) << program.name;
+        EXPECT_EQ(b.started, QList<QStringList>({{url}})) << program.name;
+        const QString log = b.capture.text();
+        EXPECT_EQ(log.count("send to ipc server fail"), 1) << program.name;
+        EXPECT_EQ(log.count("send url to owner ipc"), 1) << program.name;
+        // Once, by the own server.
+        EXPECT_EQ(log.count("send to ipc server succ"), 1) << program.name;
+    }
+}
+
+TEST_F(MainChannelTest, AnotherInstanceOnTheRecordedPortTurnsTheSenderToItsOwnServer)
+{
+    TestInstance a;
+    recordStaleEntry("5", a.server.getPort());
+    TestInstance b("9");
+    const QString url = launchUrl("5");
+    QCoro::waitFor(b.mainChannel.onGotNewUrl(url));
+    ASSERT_TRUE(waitUntil([&] { return !b.started.isEmpty(); }));
+    EXPECT_EQ(b.started, QList<QStringList>({{url}}));
+    EXPECT_EQ(b.capture.count("send url to owner ipc"), 1);
+    EXPECT_EQ(rejectedFor(a.capture.text(), "bad token"), 1);
+    EXPECT_FALSE(a.server.launchInfo());
+    EXPECT_EQ(a.foregroundCalls, 0);
+}
+
+TEST_F(MainChannelTest, AnOwnServerThatCannotBeReachedIsHandedTheUrlDirectly)
+{
+    TestInstance b("9");
+    std::vector<std::unique_ptr<QTcpSocket>> busy;
+    for (int i = 0; i < IpcServer::kMaxWaiting; ++i) {
+        busy.push_back(std::make_unique<QTcpSocket>());
+        busy.back()->connectToHost(QHostAddress(QHostAddress::LocalHost), static_cast<quint16>(b.server.getPort()));
+        ASSERT_TRUE(busy.back()->waitForConnected(3000));
+    }
+    const QString url = launchUrl("5");
+    QCoro::waitFor(b.mainChannel.onGotNewUrl(url));
+    ASSERT_TRUE(waitUntil([&] { return !b.started.isEmpty(); }));
+    EXPECT_EQ(b.started, QList<QStringList>({{url}}));
+    const QString log = b.capture.text();
+    EXPECT_EQ(log.count("send to ipc server fail"), 1);
+    EXPECT_EQ(log.count("hand url to own ipc server"), 1);
+    EXPECT_EQ(rejectedFor(log, "too many waiting"), 1);
 }

@@ -1,12 +1,19 @@
 #include "tests/varnel/util/test_instance.h"
 
+#include <QRegularExpression>
+
 #include "tests/support/launch_url.h"
 #include "varnel/app.h"
 #include "varnel/util/file_sys.h"
 
+namespace {
+const QString kRejectLine = QStringLiteral("ipc server reject connection, ");
+}
+
 TestInstance::TestInstance(const QString& loggedInUser)
     : loginStatus(capture.log())
-    , mainChannel(capture.log(), app().fileSys(), messenger, [this] { return server.ownPeer(); })
+    , mainChannel(capture.log(), app().fileSys(), messenger,
+                  {[this] { return server.ownPeer(); }, [this](QString url) { return server.onReceive(url); }})
     , server(capture.log(), app().fileSys(), loginStatus, mainChannel, [this](QStringList args) -> QCoro::Task<bool> {
         started.append(args);
         co_return true;
@@ -35,4 +42,27 @@ QString launchUrl(const QString& userId)
     const QByteArray json = R"({"cliSvrBase":"https://hub.example","userId":")" + userId.toUtf8()
         + R"(","deviceId":"dev-)" + userId.toUtf8() + R"(","ticket":"T-SECRET-)" + userId.toUtf8() + R"("})";
     return launchUrlOf(json);
+}
+
+int rejectedFor(const QString& log, const QString& reason)
+{
+    static const QRegularExpression count(QStringLiteral("([^,:]+): (\\d+)"));
+    int total = 0;
+    for (const QString& line : log.split('\n')) {
+        const qsizetype at = line.indexOf(kRejectLine);
+        if (at < 0)
+            continue;
+        auto matches = count.globalMatch(line.mid(at + kRejectLine.size()));
+        while (matches.hasNext()) {
+            const auto match = matches.next();
+            if (reason.isEmpty() || match.captured(1).trimmed() == reason)
+                total += match.captured(2).toInt();
+        }
+    }
+    return total;
+}
+
+int rejectLines(const QString& log)
+{
+    return static_cast<int>(log.count(kRejectLine));
 }

@@ -35,6 +35,11 @@ QString ipcFile();
 // A launch URL for the user, with a ticket.
 QString launchUrl(const QString& userId);
 
+// The connections the server's summary lines of the log say it rejected for the reason (any
+// reason when empty), and how many such lines there are.
+int rejectedFor(const QString& log, const QString& reason = {});
+int rejectLines(const QString& log);
+
 // Waits for the task and gives what it threw.
 template <typename T>
 std::exception_ptr waitForError(QCoro::Task<T> task)
