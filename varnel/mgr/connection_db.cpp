@@ -5,10 +5,12 @@
 #include "varnel/mgr/db_exception.h"
 #include "varnel/model/connection_data.h"
 #include "varnel/model/incident_sql_info.h"
+#include "varnel/util/background.h"
 #include "varnel/util/database_factory.h"
 
 // Arguments of awaited calls are named locals: gcc 12 mishandles temporaries inside a co_await
-// expression.
+// expression. Ciphers run on the thread pool (each costs milliseconds): the window never waits
+// for them.
 
 namespace {
 
@@ -18,6 +20,8 @@ const QString kRecentIncident = QStringLiteral("RECENT_INCIDENT");
 const QString kRowMatch = QStringLiteral("_id = ? OR (parentId = ? and name = ? and userId = ?)");
 const QString kRecentMatch = QStringLiteral("_id = ? OR (name = ? and userId = ? and parentId = ?)");
 const QString kEmptyName = QStringLiteral("connection name cann't be empty!");
+const QString kUnreadData
+    = QStringLiteral("The saved data of this connection could not be read, so it was left unchanged.");
 
 QString newId()
 {
@@ -41,6 +45,14 @@ ConnectionDbData rowOf(ConnectionData& connection)
 {
     ConnectionDbData row;
     row.loadFromConnection(connection);
+    return row;
+}
+
+ConnectionDbData decipheredRow(const DbRow& raw, const QString& suffix)
+{
+    ConnectionDbData row;
+    row.loadFromJson(raw);
+    row.decryptData(suffix);
     return row;
 }
 
@@ -69,16 +81,22 @@ QCoro::Task<> ConnectionDb::initSqlite()
         co_await m_db.execute(statement);
 }
 
-ConnectionDbData ConnectionDb::enciphered(const ConnectionDbData& row) const
+QCoro::Task<ConnectionDbData> ConnectionDb::enciphered(ConnectionDbData row) const
 {
-    ConnectionDbData stored = row.clone();
     // Folders have no data to protect.
-    if (!stored.data.isEmpty()) {
-        stored.data = row.encryptData(m_env.keySuffix());
-        if (stored.data.isEmpty())
-            throw DbException(QStringLiteral("The connection could not be saved: encryption failed."));
-    }
-    return stored;
+    if (row.isFolder())
+        co_return row;
+    // Deciphering failed when the row was read: writing it back would destroy the credentials for good.
+    if (row.data.isEmpty())
+        throw DbException(kUnreadData);
+    const QString suffix = m_env.keySuffix();
+    const std::function<QString()> encipher = [row, suffix] { return row.encryptData(suffix); };
+    QFuture<QString> done = Background::run(encipher);
+    const QString data = co_await done;
+    if (data.isEmpty())
+        throw DbException(QStringLiteral("The connection could not be saved: encryption failed."));
+    row.data = data;
+    co_return row;
 }
 
 QCoro::Task<QList<ConnectionDbData>> ConnectionDb::querySessions(QString table, QString where, QVariantList args,
@@ -86,31 +104,39 @@ QCoro::Task<QList<ConnectionDbData>> ConnectionDb::querySessions(QString table, 
 {
     const DbRows rows = co_await m_db.query(table, where, args, orderBy, limit);
     const QString suffix = m_env.keySuffix();
-    QList<ConnectionDbData> list;
-    for (const DbRow& row : rows) {
-        ConnectionDbData data;
-        data.loadFromJson(row);
-        data.decryptData(suffix);
-        list.append(data);
-    }
+    const std::function<ConnectionDbData(const DbRow&)> decipher = [suffix](const DbRow& raw) {
+        return decipheredRow(raw, suffix);
+    };
+    const QList<ConnectionDbData> list = co_await Background::map(rows, decipher);
     co_return list;
 }
 
 QCoro::Task<QList<ConnectionDbData>> ConnectionDb::getAllConnections(QString userId, QStringList domainIds)
 {
     const QVariantList args{userId, QString()};
-    const QList<ConnectionDbData> rows = co_await querySessions(kConnection, "userId= ? or userId= ?", args);
-    QList<ConnectionDbData> list;
-    for (const ConnectionDbData& row : rows) {
+    const DbRows rows = co_await m_db.query(kConnection, "userId= ? or userId= ?", args);
+    const QString suffix = m_env.keySuffix();
+    // Only the rows that can be listed are deciphered.
+    const std::function<std::optional<ConnectionDbData>(const DbRow&)> listed
+        = [suffix, domainIds](const DbRow& raw) -> std::optional<ConnectionDbData> {
+        ConnectionDbData row;
+        row.loadFromJson(raw);
         if (row.name.trimmed().isEmpty())
-            continue;
+            return std::nullopt;
+        row.decryptData(suffix);
         if (!row.isFolder() && !row.isDirectConnection()) {
             ConnectionData connection;
             row.saveToConnection(connection);
             if (!domainIds.isEmpty() && !connection.isLocal && !domainIds.contains(connection.domainId))
-                continue;
+                return std::nullopt;
         }
-        list.append(row);
+        return row;
+    };
+    const QList<std::optional<ConnectionDbData>> results = co_await Background::map(rows, listed);
+    QList<ConnectionDbData> list;
+    for (const std::optional<ConnectionDbData>& row : results) {
+        if (row)
+            list.append(*row);
     }
     co_return list;
 }
@@ -157,7 +183,7 @@ QCoro::Task<QString> ConnectionDb::saveSession(ConnectionDbData row)
         DbStatement::deleteFrom(kConnection, kRowMatch, {row._id, row.parentId, row.name, row.userId})};
     if (row._id.isEmpty())
         row._id = newId();
-    const ConnectionDbData stored = enciphered(row);
+    const ConnectionDbData stored = co_await enciphered(row);
     statements.append(DbStatement::insert(kConnection, stored.saveToJson()));
     co_await m_db.transaction(statements);
     co_return row._id;
@@ -171,7 +197,8 @@ QCoro::Task<> ConnectionDb::updateSession(ConnectionDbData row)
         throw DbException(row.isFolder() ? QStringLiteral("The folder with the same name already exists.")
                                          : QStringLiteral("The connection with the same name already exists."));
     }
-    const QVariantMap values = enciphered(row).saveToJson();
+    const ConnectionDbData stored = co_await enciphered(row);
+    const QVariantMap values = stored.saveToJson();
     const QVariantList args{row._id};
     co_await m_db.update(kConnection, values, "_id = ?", args);
 }
@@ -218,9 +245,10 @@ QCoro::Task<> ConnectionDb::saveRecentConnection(ConnectionData& connection)
     row.parentId = connection.domainId;
     // Checked first and replaced in one transaction: a refused or failed save keeps the old entry.
     checkName(row.name);
+    const ConnectionDbData stored = co_await enciphered(row);
     const QList<DbStatement> statements{
         DbStatement::deleteFrom(kRecent, kRecentMatch, {row._id, row.name, row.userId, row.parentId}),
-        DbStatement::insert(kRecent, enciphered(row).saveToJson()),
+        DbStatement::insert(kRecent, stored.saveToJson()),
     };
     co_await m_db.transaction(statements);
 }
@@ -236,16 +264,13 @@ QCoro::Task<ConnectionDb::Connections> ConnectionDb::loadConnections(DbStatement
 {
     const DbRows rows = co_await m_db.rawQuery(statement.sql, statement.args);
     const QString suffix = m_env.keySuffix();
-    Connections list;
-    for (const DbRow& row : rows) {
-        ConnectionDbData data;
-        data.loadFromJson(row);
-        data.decryptData(suffix);
+    const std::function<std::shared_ptr<ConnectionData>(const DbRow&)> load = [suffix](const DbRow& raw) {
         auto connection = std::make_shared<ConnectionData>();
-        data.saveToConnection(*connection);
-        list.push_back(std::move(connection));
-    }
-    co_return list;
+        decipheredRow(raw, suffix).saveToConnection(*connection);
+        return connection;
+    };
+    const QList<std::shared_ptr<ConnectionData>> loaded = co_await Background::map(rows, load);
+    co_return Connections(loaded.begin(), loaded.end());
 }
 
 QCoro::Task<ConnectionDb::Connections> ConnectionDb::getRecentConnection(QString userId, QStringList domainIds)

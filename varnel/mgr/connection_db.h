@@ -55,7 +55,8 @@ public:
     QCoro::Task<> saveConnection(ConnectionData& connection, std::optional<QString> parentId = std::nullopt,
                                  bool confirmReplace = false);
     // Replaces the row of the same id, or of the same folder, name and owner, in one transaction;
-    // gives the row's id. Nothing is deleted when the name is blank or enciphering fails.
+    // gives the row's id. Nothing is deleted when the name is blank, enciphering fails or a
+    // connection's data is empty (it could not be deciphered).
     QCoro::Task<QString> saveSession(ConnectionDbData row);
     QCoro::Task<> updateSession(ConnectionDbData row);
     QCoro::Task<> deleteSession(ConnectionDbData row);
@@ -77,8 +78,9 @@ public:
 
 private:
     QCoro::Task<QString> defaultFolderId(QString folderName);
-    // The row with its data enciphered; throws DbException when enciphering fails.
-    ConnectionDbData enciphered(const ConnectionDbData& row) const;
+    // The row with its data enciphered; throws DbException when enciphering fails, and for a
+    // connection whose data could not be deciphered when it was read.
+    QCoro::Task<ConnectionDbData> enciphered(ConnectionDbData row) const;
     QCoro::Task<Connections> loadConnections(DbStatement statement);
 
     DatabaseFactory& m_factory;

@@ -1,3 +1,4 @@
+#include <functional>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -225,6 +226,44 @@ TEST_F(ConnectionDbTest, RefusedSavesKeepTheRowTheyWouldReplace)
     ASSERT_EQ(left.size(), 1);
     EXPECT_EQ(left[0]._id, row._id);
     EXPECT_EQ(left[0].name, "r1");
+}
+
+TEST_F(ConnectionDbTest, DataThatCouldNotBeReadIsNeverWrittenBack)
+{
+    auto direct1 = direct("r1");
+    auto server = device("core-1", "d1", "dom1");
+    awaitTask(m_store->saveConnection(*direct1, QString()));
+    awaitTask(m_store->saveConnection(*server, QString()));
+    const DbRows before = rows("SELECT _id, data FROM CONNECTION ORDER BY rowid");
+
+    // Read with another suffix (as after the suffix changed, or without the crypto library).
+    auto other = makeStore("another-suffix");
+    awaitTask(other->initSqlite());
+    for (ConnectionDbData row : awaitTask(other->getAllConnections("u1", {}))) {
+        ASSERT_TRUE(row.data.isEmpty()) << row.name.toStdString();
+        const QString renamed = row.name + " renamed";
+        row.name = renamed;
+        const std::function<void()> writes[] = {
+            [&] { awaitTask(other->updateSession(row)); },
+            [&] { awaitTask(other->saveSession(row)); },
+        };
+        for (const auto& write : writes) {
+            try {
+                write();
+                ADD_FAILURE() << "data lost for " << renamed.toStdString();
+            } catch (const DbException& e) {
+                EXPECT_EQ(e.message(), "The saved data of this connection could not be read, so it was left unchanged.");
+            }
+        }
+    }
+    EXPECT_EQ(rows("SELECT _id, data FROM CONNECTION ORDER BY rowid"), before);
+
+    // The rows stay recoverable with the suffix they were written with.
+    const QList<ConnectionDbData> list = all();
+    ASSERT_EQ(list.size(), 2);
+    ConnectionData loaded;
+    ASSERT_TRUE(list[1].saveToConnection(loaded));
+    EXPECT_EQ(loaded.stDeviceSetting.cliSetting.UserPassword, kPassword);
 }
 
 TEST_F(ConnectionDbTest, RenameRefusesTheNameOfASibling)
