@@ -43,19 +43,6 @@ void sendRaw(quint16 port, const QList<QByteArray>& pieces, int pauseMs = 0)
         socket.waitForDisconnected(3000);
 }
 
-// Connections that are open and send nothing.
-std::vector<std::unique_ptr<QTcpSocket>> openIdle(quint16 port, int count)
-{
-    std::vector<std::unique_ptr<QTcpSocket>> sockets;
-    for (int i = 0; i < count; ++i) {
-        auto socket = std::make_unique<QTcpSocket>();
-        socket->connectToHost(QHostAddress(QHostAddress::LocalHost), port);
-        socket->waitForConnected(3000);
-        sockets.push_back(std::move(socket));
-    }
-    return sockets;
-}
-
 } // namespace
 
 TEST_F(IpcServerTest, DeclareRecordsPortAndTokenForTheOwnerOnly)
@@ -251,7 +238,7 @@ TEST_F(IpcServerTest, AtMostSixteenConnectionsWaitAtATime)
     TestInstance a("7");
     const quint16 port = static_cast<quint16>(a.server.getPort());
     // Queued ahead of the next connection, so the server takes them first.
-    auto idle = openIdle(port, IpcServer::kMaxWaiting);
+    auto idle = openIdleConnections(port, IpcServer::kMaxWaiting);
 
     // The next one is turned away at once, not after the read time-out.
     QElapsedTimer elapsed;

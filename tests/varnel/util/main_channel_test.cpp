@@ -1,6 +1,4 @@
 #include <functional>
-#include <memory>
-#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -244,12 +242,7 @@ TEST_F(MainChannelTest, AnotherInstanceOnTheRecordedPortTurnsTheSenderToItsOwnSe
 TEST_F(MainChannelTest, AnOwnServerThatCannotBeReachedIsHandedTheUrlDirectly)
 {
     TestInstance b("9");
-    std::vector<std::unique_ptr<QTcpSocket>> busy;
-    for (int i = 0; i < IpcServer::kMaxWaiting; ++i) {
-        busy.push_back(std::make_unique<QTcpSocket>());
-        busy.back()->connectToHost(QHostAddress(QHostAddress::LocalHost), static_cast<quint16>(b.server.getPort()));
-        ASSERT_TRUE(busy.back()->waitForConnected(3000));
-    }
+    const auto busy = openIdleConnections(static_cast<quint16>(b.server.getPort()), IpcServer::kMaxWaiting);
     const QString url = launchUrl("5");
     QCoro::waitFor(b.mainChannel.onGotNewUrl(url));
     ASSERT_TRUE(waitUntil([&] { return !b.started.isEmpty(); }));

@@ -1,5 +1,6 @@
 #include "tests/varnel/util/test_instance.h"
 
+#include <QHostAddress>
 #include <QRegularExpression>
 
 #include "tests/support/launch_url.h"
@@ -65,4 +66,16 @@ int rejectedFor(const QString& log, const QString& reason)
 int rejectLines(const QString& log)
 {
     return static_cast<int>(log.count(kRejectLine));
+}
+
+std::vector<std::unique_ptr<QTcpSocket>> openIdleConnections(quint16 port, int count)
+{
+    std::vector<std::unique_ptr<QTcpSocket>> sockets;
+    for (int i = 0; i < count; ++i) {
+        auto socket = std::make_unique<QTcpSocket>();
+        socket->connectToHost(QHostAddress(QHostAddress::LocalHost), port);
+        socket->waitForConnected(3000);
+        sockets.push_back(std::move(socket));
+    }
+    return sockets;
 }

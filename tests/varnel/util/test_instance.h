@@ -1,10 +1,13 @@
 #pragma once
 
 #include <exception>
+#include <memory>
+#include <vector>
 
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QStringList>
+#include <QTcpSocket>
 
 #include "tests/support/await_task.h"
 #include "tests/support/captured_log.h"
@@ -39,6 +42,9 @@ QString launchUrl(const QString& userId);
 // reason when empty), and how many such lines there are.
 int rejectedFor(const QString& log, const QString& reason = {});
 int rejectLines(const QString& log);
+
+// Connections to the port that are open and send nothing.
+std::vector<std::unique_ptr<QTcpSocket>> openIdleConnections(quint16 port, int count);
 
 // Waits for the task and gives what it threw.
 template <typename T>
