@@ -12,10 +12,14 @@
 #include <QPromise>
 #include <QThreadPool>
 
-// Work that would hold up the event loop (ciphers, parsing many records) runs on the shared
-// thread pool and is awaited. The work must not touch objects of the event loop's thread.
+// Work that would hold up the event loop (ciphers, parsing many records) runs on a pool of its
+// own and is awaited. Its threads yield to every other thread of the process when they share a
+// core, so a long batch never starves the event loop. The work must not touch objects of the
+// event loop's thread.
 class Background {
 public:
+    static QThreadPool& pool();
+
     // What the job throws is rethrown where the future is awaited.
     template <typename T>
     static QFuture<T> run(std::function<T()> job);
@@ -24,6 +28,10 @@ public:
     // the first failure is rethrown.
     template <typename T, typename R>
     static QCoro::Task<QList<R>> map(QList<T> items, std::function<R(const T&)> fn);
+
+private:
+    // Lowers the calling pool thread's scheduling priority, once.
+    static void yieldToForeground();
 };
 
 template <typename T>
@@ -32,7 +40,8 @@ QFuture<T> Background::run(std::function<T()> job)
     auto promise = std::make_shared<QPromise<T>>();
     QFuture<T> future = promise->future();
     promise->start();
-    QThreadPool::globalInstance()->start([promise, job = std::move(job)] {
+    pool().start([promise, job = std::move(job)] {
+        yieldToForeground();
         try {
             promise->addResult(job());
         } catch (...) {
@@ -46,7 +55,7 @@ QFuture<T> Background::run(std::function<T()> job)
 template <typename T, typename R>
 QCoro::Task<QList<R>> Background::map(QList<T> items, std::function<R(const T&)> fn)
 {
-    const qsizetype parts = std::min<qsizetype>(items.size(), std::max(1, QThreadPool::globalInstance()->maxThreadCount()));
+    const qsizetype parts = std::min<qsizetype>(items.size(), std::max(1, pool().maxThreadCount()));
     QList<QFuture<QList<R>>> running;
     for (qsizetype part = 0; part < parts; ++part) {
         const qsizetype begin = items.size() * part / parts;
