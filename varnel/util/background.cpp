@@ -4,13 +4,23 @@
 #include <unistd.h>
 
 namespace {
-// Nice 10: about a tenth of a core's time while the event loop's thread wants it.
+// About a tenth of a core's time while a thread at the normal priority wants the same core.
 constexpr int kNice = 10;
 } // namespace
 
-QThreadPool& Background::pool()
+// Both pools are never released: work may still be running when the process ends.
+
+// Single jobs keep the normal priority: one thread cannot starve the event loop, and a save
+// should not wait behind the machine's other work.
+QThreadPool& Background::jobPool()
 {
-    // Never released: work may still be running when the process ends.
+    static QThreadPool* const threads = new QThreadPool();
+    return *threads;
+}
+
+// Batches fill every core; their threads are lowered on their first job.
+QThreadPool& Background::batchPool()
+{
     static QThreadPool* const threads = new QThreadPool();
     return *threads;
 }

@@ -12,55 +12,46 @@
 #include <QPromise>
 #include <QThreadPool>
 
-// Work that would hold up the event loop (ciphers, parsing many records) runs on a pool of its
-// own and is awaited. Its threads yield to every other thread of the process when they share a
-// core, so a long batch never starves the event loop. The work must not touch objects of the
-// event loop's thread.
+// Work that would hold up the event loop (ciphers, parsing many records) runs on pool threads and
+// is awaited. The work must not touch objects of the event loop's thread.
 class Background {
 public:
-    static QThreadPool& pool();
-
-    // What the job throws is rethrown where the future is awaited.
+    // One job; what it throws is rethrown where the future is awaited.
     template <typename T>
     static QFuture<T> run(std::function<T()> job);
 
-    // fn on every item, spread over the pool's threads; the results keep the items' order, and
-    // the first failure is rethrown.
+    // fn on every item, spread over every core; the results keep the items' order, and the first
+    // failure is rethrown. These threads yield to the rest of the process when they share a core,
+    // so a long batch never starves the event loop.
     template <typename T, typename R>
     static QCoro::Task<QList<R>> map(QList<T> items, std::function<R(const T&)> fn);
 
 private:
-    // Lowers the calling pool thread's scheduling priority, once.
+    template <typename T>
+    static QFuture<T> start(QThreadPool& pool, bool yield, std::function<T()> job);
+
+    static QThreadPool& jobPool();
+    static QThreadPool& batchPool();
+    // Lowers the calling thread's scheduling priority, once.
     static void yieldToForeground();
 };
 
 template <typename T>
 QFuture<T> Background::run(std::function<T()> job)
 {
-    auto promise = std::make_shared<QPromise<T>>();
-    QFuture<T> future = promise->future();
-    promise->start();
-    pool().start([promise, job = std::move(job)] {
-        yieldToForeground();
-        try {
-            promise->addResult(job());
-        } catch (...) {
-            promise->setException(std::current_exception());
-        }
-        promise->finish();
-    });
-    return future;
+    return start(jobPool(), false, std::move(job));
 }
 
 template <typename T, typename R>
 QCoro::Task<QList<R>> Background::map(QList<T> items, std::function<R(const T&)> fn)
 {
-    const qsizetype parts = std::min<qsizetype>(items.size(), std::max(1, pool().maxThreadCount()));
+    QThreadPool& pool = batchPool();
+    const qsizetype parts = std::min<qsizetype>(items.size(), std::max(1, pool.maxThreadCount()));
     QList<QFuture<QList<R>>> running;
     for (qsizetype part = 0; part < parts; ++part) {
         const qsizetype begin = items.size() * part / parts;
         const qsizetype end = items.size() * (part + 1) / parts;
-        running.append(run<QList<R>>([items, fn, begin, end] {
+        running.append(start<QList<R>>(pool, true, [items, fn, begin, end] {
             QList<R> results;
             results.reserve(end - begin);
             for (qsizetype i = begin; i < end; ++i)
@@ -75,4 +66,23 @@ QCoro::Task<QList<R>> Background::map(QList<T> items, std::function<R(const T&)>
         results.append(done);
     }
     co_return results;
+}
+
+template <typename T>
+QFuture<T> Background::start(QThreadPool& pool, bool yield, std::function<T()> job)
+{
+    auto promise = std::make_shared<QPromise<T>>();
+    QFuture<T> future = promise->future();
+    promise->start();
+    pool.start([promise, yield, job = std::move(job)] {
+        if (yield)
+            yieldToForeground();
+        try {
+            promise->addResult(job());
+        } catch (...) {
+            promise->setException(std::current_exception());
+        }
+        promise->finish();
+    });
+    return future;
 }
