@@ -5,11 +5,11 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
-#include <QStringDecoder>
 #include <QTextStream>
 
 #include "pentrel/terminal/terminal.h"
 #include "pentrel/utli/terminal_dump.h"
+#include "pentrel/utli/utf8_decoder.h"
 
 int main(int argc, char** argv)
 {
@@ -61,15 +61,12 @@ int main(int argc, char** argv)
 
     Terminal terminal([](int) {}, options);
     terminal.resize(cols, rows);
-    // One decoder for the whole stream, so a character cut between chunks is not lost.
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    while (!input.atEnd()) {
-        const QByteArray bytes = input.read(chunk);
-        if (bytes.isEmpty())
-            break;
-        const QString text = decoder.decode(bytes);
-        terminal.write(text);
-    }
+    // One decoder for the whole stream, so the screen does not depend on the chunk size.
+    Utf8Decoder decoder;
+    // A pipe may give fewer bytes than asked; only an empty read is its end.
+    for (QByteArray bytes = input.read(chunk); !bytes.isEmpty(); bytes = input.read(chunk))
+        terminal.write(decoder.decode(bytes));
+    terminal.write(decoder.flush());
 
     TerminalDump::Options dumpOptions;
     dumpOptions.scrollback = !parser.isSet(screenOption);

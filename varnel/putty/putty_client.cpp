@@ -40,8 +40,6 @@ PuttyClient::PuttyClient(ConnProtocol protocol, ConnectedCallback onConnected, D
     , m_preferKnownHostkeys(options.preferKnownHostkeys)
     , m_protocol(protocol)
     , m_port(defaultPort(protocol))
-    , m_stdoutDecoder(QStringDecoder::Utf8)
-    , m_stderrDecoder(QStringDecoder::Utf8)
     , m_stderrProcessor([this](const QString& piece) { onStderrPiece(piece); })
 {
     if (options.secondsTimeout && *options.secondsTimeout > 0)
@@ -212,18 +210,18 @@ QCoro::Task<bool> PuttyClient::connectStep()
 void PuttyClient::wireProcess(QProcess* process)
 {
     // A new process starts new streams: no half character of the last one may join them.
-    m_stdoutDecoder.resetState();
-    m_stderrDecoder.resetState();
+    m_stdoutDecoder.reset();
+    m_stderrDecoder.reset();
     QObject::connect(process, &QProcess::readyReadStandardOutput, this, [this, process] {
         if (process != m_process)
             return;
-        const QString chunk = m_stdoutDecoder(process->readAllStandardOutput());
+        const QString chunk = m_stdoutDecoder.decode(process->readAllStandardOutput());
         defer([this, chunk] { onStdout(chunk); });
     });
     QObject::connect(process, &QProcess::readyReadStandardError, this, [this, process] {
         if (process != m_process)
             return;
-        m_stderrProcessor.processMessage(m_stderrDecoder(process->readAllStandardError()));
+        m_stderrProcessor.processMessage(m_stderrDecoder.decode(process->readAllStandardError()));
     });
     QObject::connect(process, &QProcess::finished, this, [this, process](int exitCode) {
         if (process != m_process) {

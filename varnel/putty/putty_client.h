@@ -8,10 +8,10 @@
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QString>
-#include <QStringDecoder>
 #include <QStringList>
 #include <QTimer>
 
+#include "pentrel/utli/utf8_decoder.h"
 #include "varnel/putty/conn_protocol.h"
 #include "varnel/putty/putty_client_status.h"
 #include "varnel/putty/putty_conn_option.h"
@@ -125,8 +125,8 @@ private:
 
     QProcess* m_process = nullptr;
     qint64 m_processId = 0;
-    QStringDecoder m_stdoutDecoder;
-    QStringDecoder m_stderrDecoder;
+    Utf8Decoder m_stdoutDecoder;
+    Utf8Decoder m_stderrDecoder;
     StreamProcessor m_stderrProcessor;
     QTimer m_connectTimer;
     QTimer m_killWaitTimer;

@@ -23,6 +23,7 @@ const std::map<QString, QString>& scripts()
         {"silent", "relay"},
         {"exit", R"(out bye\r\n)" "\nexit 3"},
         {"split", R"(out caf\xc3)" "\nsleep 300\n" R"(out \xa9\r\n)" "\nrelay"},
+        {"cut", R"(out caf\xc3)" "\nsleep 300\n" R"(out \x1b[31mred\x1b[0m\r\n)" "\nrelay"},
         {"hostkey", R"(err The host key is not cached for this server:\n  127.0.0.1 (port 22)\n)"
                     R"(Store key in cache? (y/n, Return cancels connection, i for more info) )" "\nrelay"},
         {"late-error", "out R1>\nsleep 200\n" R"(err ERROR: lost\n)" "\nrelay"},

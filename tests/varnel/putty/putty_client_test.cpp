@@ -312,6 +312,14 @@ TEST_F(PuttyClientTest, CharacterSplitBetweenChunksArrivesWhole)
     EXPECT_EQ(shown(), QString::fromUtf8("café\r\n"));
 }
 
+TEST_F(PuttyClientTest, CharacterCutByAChunkLosesNothingAfterIt)
+{
+    make();
+    start("cut");
+    EXPECT_TRUE(waitUntil([&] { return shown().contains("\r\n"); }));
+    EXPECT_EQ(shown(), QStringLiteral("caf\uFFFD\x1b[31mred\x1b[0m\r\n"));
+}
+
 TEST_F(PuttyClientTest, HostKeyQuestionIsLeftToTheUser)
 {
     make();
