@@ -171,6 +171,11 @@ int Buffer::cursorX() const
     return std::clamp(m_cursorX, 0, viewWidth() - 1);
 }
 
+void Buffer::clampCursorX()
+{
+    m_cursorX = std::min(m_cursorX, viewWidth() - 1);
+}
+
 void Buffer::setCursorX(int column)
 {
     m_cursorX = std::clamp(column, 0, viewWidth() - 1);
@@ -252,6 +257,7 @@ void Buffer::saveCursor()
 {
     m_savedCellAttr = m_terminal.cellAttr().attr();
     m_savedCursorX = m_cursorX;
+    m_savedWidth = viewWidth();
     m_savedCursorY = m_cursorY;
     m_charset.save();
 }
@@ -260,9 +266,13 @@ void Buffer::restoreCursor()
 {
     if (m_savedCellAttr)
         m_terminal.cellAttr().setAttr(*m_savedCellAttr);
-    // Clamped: the view may have become smaller since the cursor was saved.
-    if (m_savedCursorX)
-        m_cursorX = std::clamp(*m_savedCursorX, 0, viewWidth());
+    // A cursor saved while waiting to wrap waits again at the same width; otherwise it is
+    // clamped to the last column, as the view may have become narrower since.
+    if (m_savedCursorX) {
+        const int w = viewWidth();
+        const bool waitingToWrap = *m_savedCursorX == m_savedWidth && m_savedWidth == w;
+        m_cursorX = waitingToWrap ? w : std::clamp(*m_savedCursorX, 0, w - 1);
+    }
     if (m_savedCursorY)
         m_cursorY = std::clamp(*m_savedCursorY, 0, viewHeight() - 1);
     m_charset.restore();
@@ -419,34 +429,39 @@ void Buffer::combine(char32_t mark)
         base.setCodePoint(composed);
 }
 
+// The editing operations below work at cursorX(): a cursor waiting to wrap stands on the last
+// column for them, and still waits afterwards.
 void Buffer::insertBlankCharacters(int count)
 {
     const int w = viewWidth();
-    count = std::min(count, w - m_cursorX);
+    const int x = cursorX();
+    count = std::min(count, w - x);
     if (count <= 0)
         return;
     BufferLine& line = currentLine();
-    line.padTo(m_cursorX);
+    line.padTo(x);
     Cell blank;
     blank.setAttr(m_terminal.cellAttr().attr());
     std::vector<Cell>& cells = line.cells();
-    cells.insert(cells.begin() + m_cursorX, count, blank);
+    cells.insert(cells.begin() + x, count, blank);
     line.truncate(w);
 }
 
 void Buffer::eraseCharacters(int count)
 {
-    count = std::min(count, viewWidth() - m_cursorX);
+    const int x = cursorX();
+    count = std::min(count, viewWidth() - x);
     if (count <= 0)
         return;
-    currentLine().erase(m_terminal.cellAttr().attr(), m_cursorX, m_cursorX + count);
+    currentLine().erase(m_terminal.cellAttr().attr(), x, x + count);
 }
 
 void Buffer::deleteChars(int count)
 {
     BufferLine& line = currentLine();
-    const int start = std::clamp(m_cursorX, 0, line.length());
-    const int end = static_cast<int>(std::min<long long>(line.length(), static_cast<long long>(m_cursorX) + count));
+    const int x = cursorX();
+    const int start = std::clamp(x, 0, line.length());
+    const int end = static_cast<int>(std::min<long long>(line.length(), static_cast<long long>(x) + count));
     line.removeRange(start, end);
 }
 
@@ -479,12 +494,12 @@ void Buffer::eraseLine()
 
 void Buffer::eraseLineToCursor()
 {
-    currentLine().erase(m_terminal.cellAttr().attr(), 0, std::min(m_cursorX + 1, viewWidth()));
+    currentLine().erase(m_terminal.cellAttr().attr(), 0, cursorX() + 1);
 }
 
 void Buffer::eraseLineFromCursor()
 {
-    currentLine().erase(m_terminal.cellAttr().attr(), m_cursorX, viewWidth());
+    currentLine().erase(m_terminal.cellAttr().attr(), cursorX(), viewWidth());
 }
 
 void Buffer::eraseDisplay()

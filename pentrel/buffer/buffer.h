@@ -50,6 +50,8 @@ public:
     int rawCursorX() const { return m_cursorX; }
     int cursorY() const { return m_cursorY; }
     void setCursorX(int column);
+    // Puts a cursor beyond the last column (or waiting to wrap there) on the last column.
+    void clampCursorX();
     void setCursorY(int row);
     void moveCursorY(int delta);
     void setPosition(int column, int row);
@@ -109,6 +111,8 @@ private:
     int m_cursorX = 0;
     int m_cursorY = 0;
     std::optional<int> m_savedCursorX;
+    // The width when the cursor was saved, which tells a cursor waiting to wrap.
+    int m_savedWidth = 0;
     std::optional<int> m_savedCursorY;
     std::optional<CellAttr> m_savedCellAttr;
     int m_scrollOffsetFromBottom = 0;

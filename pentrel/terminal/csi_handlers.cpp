@@ -15,6 +15,11 @@ int count(const Csi& csi)
     return std::max(1, csi.param(0).number(1));
 }
 
+int nonZero(int value, int fallback)
+{
+    return value == 0 ? fallback : value;
+}
+
 // Whether the parameter's text is empty or exactly the number.
 bool isEmptyOr(const CsiParam& p, int v)
 {
@@ -64,8 +69,9 @@ void csiSetMarginsHandler(const Csi& csi, Terminal& terminal)
 {
     if (csi.paramCount() >= 3)
         return;
-    const int top = csi.param(0).number(1);
-    const int bottom = csi.param(1).number(terminal.viewHeight());
+    // 0 is the default, as on a VT100: ESC [ 0 ; 0 r is the whole screen.
+    const int top = nonZero(csi.param(0).number(1), 1);
+    const int bottom = nonZero(csi.param(1).number(terminal.viewHeight()), terminal.viewHeight());
     Buffer& buffer = terminal.buffer();
     buffer.setVerticalMargins(top - 1, bottom - 1);
     buffer.setPosition(0, 0);

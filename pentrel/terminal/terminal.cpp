@@ -127,8 +127,14 @@ void Terminal::resize(int width, int height)
     const int n = b.lines().size();
     // The cursor keeps its line; the view's scroll offset does not move it.
     const int cursorLine = n >= m_viewHeight ? n - m_viewHeight + b.cursorY() : b.cursorY();
+    const int oldWidth = m_viewWidth;
     m_viewWidth = std::max(1, m_columns.value_or(width));
     m_viewHeight = std::max(1, height);
+    // A cursor left beyond the new width stands on the last column, in both buffers.
+    if (m_viewWidth != oldWidth) {
+        m_mainBuffer.clampCursorX();
+        m_altBuffer.clampCursorX();
+    }
     b.initVerticalMargins();
     b.setCursorY(n >= m_viewHeight ? cursorLine - (n - m_viewHeight) : cursorLine);
     if (isUsingAltBuffer())

@@ -8,6 +8,7 @@
 
 #include "pentrel/terminal/terminal.h"
 #include "pentrel/utli/terminal_dump.h"
+#include "pentrel/utli/utf8_decoder.h"
 
 // A terminal of a given size that records its dropped-line reports and its replies.
 struct TestTerminal {
@@ -62,3 +63,28 @@ inline QString numberedRows(int n)
 }
 
 inline const QString ESC = QStringLiteral("\x1b");
+
+// A terminal of the size fed the bytes as a session feeds them: decoded, in pieces cut at the
+// given points (in order).
+inline std::unique_ptr<Terminal> terminalFed(int cols, int rows, const QByteArray& bytes, std::vector<qsizetype> cuts)
+{
+    auto terminal = std::make_unique<Terminal>([](int) {});
+    terminal->resize(cols, rows);
+    Utf8Decoder decoder;
+    qsizetype at = 0;
+    cuts.push_back(bytes.size());
+    for (qsizetype cut : cuts) {
+        terminal->write(decoder.decode(QByteArrayView(bytes).sliced(at, cut - at)));
+        at = cut;
+    }
+    return terminal;
+}
+
+// The cut points that write a stream one byte at a time.
+inline std::vector<qsizetype> everyByte(qsizetype size)
+{
+    std::vector<qsizetype> cuts;
+    for (qsizetype i = 1; i < size; ++i)
+        cuts.push_back(i);
+    return cuts;
+}

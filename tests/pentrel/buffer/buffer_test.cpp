@@ -217,16 +217,22 @@ TEST(BufferTest, ScrollOffsetIsClampedToTheScrollback)
     EXPECT_EQ(t.buffer().scrollOffsetFromBottom(), 0);
 }
 
-TEST(BufferTest, RestoredCursorIsClampedToASmallerView)
+TEST(BufferTest, RestoredCursorIsClampedToTheLastColumnOfASmallerView)
 {
     TestTerminal t(80, 25);
     t.write(QStringLiteral("\x1b[21;70H\x1b" "7"));
     t->resize(40, 10);
-    t.write(QStringLiteral("\x1b" "8"));
+    t.write(QStringLiteral("\x1b[H\x1b" "8"));
     EXPECT_EQ(t->cursorY(), 9);
-    EXPECT_EQ(t.buffer().rawCursorX(), 40);
+    EXPECT_EQ(t.buffer().rawCursorX(), 39);
     t.write(QStringLiteral("x"));
-    EXPECT_EQ(t.buffer().rawCursorX(), 1) << "the restored column waits at the edge and wraps";
+    EXPECT_EQ(t.row(9).size(), 40) << "the next character lands on the last column, not on the next line";
+    EXPECT_EQ(t.row(9).back(), u'x');
+
+    // A cursor saved while it waits to wrap waits again when the width is the same.
+    TestTerminal same(10, 3);
+    same.write(QStringLiteral("abcdefghij\x1b" "7\x1b[H\x1b" "8k"));
+    EXPECT_EQ(same.screen(), QStringList({"abcdefghij", "k", ""}));
 }
 
 TEST(BufferTest, OnlyTheMainBufferReportsDroppedLines)

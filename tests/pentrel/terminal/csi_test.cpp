@@ -34,6 +34,8 @@ TEST(CsiTest, MarginsAreClampedOrderedOrIgnored)
     } cases[] = {
         {"\x1b[10;5r", 4, 9}, {"\x1b[2;5;7r", 0, 24}, {"\x1b[3;99r", 2, 24}, {"\x1b[4r", 3, 24},
         {"\x1b[6;11r\x1b[r", 0, 24},
+        // 0 is the default, as on a VT100: the whole screen, never a region of row 0.
+        {"\x1b[0;0r", 0, 24}, {"\x1b[0;10r", 0, 9}, {"\x1b[5;0r", 4, 24}, {"\x1b[0r", 0, 24},
     };
     for (const auto& c : cases) {
         TestTerminal t(80, 25);
