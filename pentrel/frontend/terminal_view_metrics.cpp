@@ -1,5 +1,6 @@
 #include "pentrel/frontend/terminal_view_metrics.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace TerminalViewMetrics {
@@ -8,9 +9,12 @@ std::optional<GridSize> fittingSize(double width, double height, const CellSize&
 {
     if (cell.isEmpty())
         return std::nullopt;
-    const int columns = static_cast<int>(std::floor(width / cell.cellWidth)) - (lineNumbers ? lineNumberColumns : 0);
+    const int columns = static_cast<int>(std::floor(width / cell.cellWidth));
     const int rows = static_cast<int>(std::floor(height / cell.cellHeight));
-    return GridSize{columns, rows};
+    if (columns < 1 && rows < 1)
+        return std::nullopt;
+    // The owner passes the size on to the device, which takes no size below one.
+    return GridSize{std::max(1, columns - (lineNumbers ? lineNumberColumns : 0)), std::max(1, rows)};
 }
 
 double gutterWidth(bool lineNumbers, int lastVisibleLine, double cellWidth)

@@ -16,8 +16,9 @@ struct GridSize {
     bool operator==(const GridSize&) const = default;
 };
 
-// The columns and rows that fit an area; with line numbers 6 columns are reserved for them.
-// A cell that measured nothing fits nothing.
+// The columns and rows that fit an area, each at least 1; with line numbers 6 columns are
+// reserved for them. A cell that measured nothing, or an area smaller than one cell both ways,
+// fits nothing.
 std::optional<GridSize> fittingSize(double width, double height, const CellSize& cell, bool lineNumbers);
 
 // Offset of column 0: the margin, and with line numbers 8 more pixels and room for the digits of

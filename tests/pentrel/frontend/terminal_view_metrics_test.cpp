@@ -20,8 +20,15 @@ TEST(TerminalViewMetricsTest, FittingSizeReservesSixColumnsForLineNumbers)
 {
     EXPECT_EQ(Metrics::fittingSize(800, 600, cell(8.4, 18.7), false), (Metrics::GridSize{95, 32}));
     EXPECT_EQ(Metrics::fittingSize(800, 600, cell(8.4, 18.7), true), (Metrics::GridSize{89, 32}));
-    EXPECT_EQ(Metrics::fittingSize(40, 600, cell(8.4, 18.7), true), (Metrics::GridSize{-2, 32}));
-    EXPECT_EQ(Metrics::fittingSize(0, 0, cell(8.4, 18.7), false), (Metrics::GridSize{0, 0}));
+    // Never fewer than one column or row, whatever the line numbers take: the owner tells the device.
+    EXPECT_EQ(Metrics::fittingSize(40, 600, cell(8.4, 18.7), true), (Metrics::GridSize{1, 32}));
+    EXPECT_EQ(Metrics::fittingSize(50.4, 600, cell(8.4, 18.7), true), (Metrics::GridSize{1, 32}));
+    EXPECT_EQ(Metrics::fittingSize(58.8, 600, cell(8.4, 18.7), true), (Metrics::GridSize{1, 32}));
+    EXPECT_EQ(Metrics::fittingSize(67.2, 10, cell(8.4, 18.7), true), (Metrics::GridSize{2, 1}));
+    EXPECT_EQ(Metrics::fittingSize(5, 600, cell(8.4, 18.7), false), (Metrics::GridSize{1, 32}));
+    // An area smaller than a cell both ways shows nothing and reports nothing.
+    EXPECT_EQ(Metrics::fittingSize(0, 0, cell(8.4, 18.7), false), std::nullopt);
+    EXPECT_EQ(Metrics::fittingSize(8, 18, cell(8.4, 18.7), true), std::nullopt);
     // A font that measured nothing fits nothing, rather than dividing by zero.
     EXPECT_EQ(Metrics::fittingSize(800, 600, cell(0, 18.7), false), std::nullopt);
     EXPECT_EQ(Metrics::fittingSize(800, 600, cell(8.4, 0), false), std::nullopt);

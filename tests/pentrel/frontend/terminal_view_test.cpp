@@ -246,6 +246,15 @@ TEST_F(TerminalViewTest, ReportsTheSizeThatFitsAndResizesTheTerminalAfterTheLayo
     EXPECT_EQ(reports.back(), expected(true));
     EXPECT_EQ(terminal.viewWidth(), expected(true).first);
 
+    // Narrower than the line numbers: one column, never a size the device would refuse.
+    const int width = window.width();
+    window.resize(40, window.height());
+    settle();
+    EXPECT_EQ(reports.back(), std::pair(1, expected(true).second));
+    EXPECT_EQ(terminal.viewWidth(), 1);
+    window.resize(width, window.height());
+    settle();
+
     // The gutter holds the digits of the last line number shown.
     writeLines(120);
     grab();
