@@ -19,11 +19,30 @@ const QStringList& fontFallbackList()
     return families;
 }
 
+const QString& defaultFixedFamily()
+{
+    // The system's fixed font is named by an alias ("monospace") that matching against a list of
+    // families skips, so the family it stands for is taken, or else any fixed-pitch family.
+    static const QString family = [] {
+        const QFont system = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        QStringList candidates{system.family()};
+        for (const QString& name : QFontDatabase::families()) {
+            if (QFontDatabase::isFixedPitch(name) && !QFontDatabase::isPrivateFamily(name))
+                candidates << name;
+        }
+        for (const QString& name : candidates) {
+            const QString resolved = QFontInfo(QFont(name)).family();
+            if (QFontDatabase::families().contains(resolved) && QFontDatabase::isFixedPitch(resolved))
+                return resolved;
+        }
+        return system.family();
+    }();
+    return family;
+}
+
 QFont terminalFont(const QString& family, int weight, double size)
 {
-    // An empty family would fall to the first name of the list, which fontconfig maps to a
-    // proportional font here; the system's fixed font is the monospace the user expects.
-    const QString chosen = family.isEmpty() ? QFontDatabase::systemFont(QFontDatabase::FixedFont).family() : family;
+    const QString chosen = family.isEmpty() ? defaultFixedFamily() : family;
     QFont font;
     font.setFamilies(QStringList{chosen} + fontFallbackList());
     font.setWeight(static_cast<QFont::Weight>(std::clamp(weight, 100, 900)));

@@ -18,8 +18,12 @@ struct TerminalStyle {
 
 inline constexpr double defaultFontSize = 14;
 
-// The font of the cells: the family (the system's fixed font when empty) with the fallback
-// list, the weight, and the size in pixels (the default 14 when not above 0).
+// The installed monospaced family an empty family stands for: the system's fixed font, or the
+// first fixed-pitch family when that is not one.
+const QString& defaultFixedFamily();
+
+// The font of the cells: the family (defaultFixedFamily() when empty) with the fallback list,
+// the weight, and the size in pixels (the default 14 when not above 0).
 QFont terminalFont(const QString& family, int weight, double size);
 
 // The next of the weights 100..900 above the given one; 900 stays 900.

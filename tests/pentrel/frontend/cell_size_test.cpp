@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
 
@@ -52,8 +53,13 @@ TEST(CellSizeTest, StyleWeightsAndFamilies)
               QFontInfo(terminalFont(QStringLiteral("DejaVu Sans Mono"), 400, 14)).styleName());
     EXPECT_EQ(boldWeight(QStringLiteral("DejaVu Sans Mono"), 900, 14), 900);
 
-    // No family: the system's fixed font, not the proportional first name of the list.
-    const QFontMetricsF fixed(terminalFont(QString(), 400, 14));
+    // No family: an installed monospaced family, not the proportional first name of the list.
+    const QFont font = terminalFont(QString(), 400, 14);
+    EXPECT_EQ(QFontInfo(font).family(), defaultFixedFamily());
+    EXPECT_TRUE(QFontDatabase::isFixedPitch(defaultFixedFamily()));
+    const QFontMetricsF fixed(font);
     EXPECT_EQ(fixed.horizontalAdvance(u'i'), fixed.horizontalAdvance(u'W'));
+    EXPECT_EQ(fixed.horizontalAdvance(u'i'), fixed.horizontalAdvance(u'.'));
     EXPECT_EQ(terminalFont(QString(), 400, 0).pixelSize(), 14);
+    EXPECT_NEAR(measureCellSize(QString(), 400, 14).cellWidth, fixed.horizontalAdvance(u'x'), 1e-6);
 }
