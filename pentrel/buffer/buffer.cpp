@@ -342,6 +342,7 @@ void Buffer::writeChar(char32_t codePoint, bool insert)
         // What insertion pushes past the right edge is gone.
         line.truncate(w);
     } else {
+        line.reserve(m_cursorX + (placeholder ? 2 : 1), w);
         line.padTo(m_cursorX + (placeholder ? 2 : 1));
         cells[m_cursorX] = cell;
         if (placeholder)
@@ -357,22 +358,14 @@ void Buffer::writeAscii(const char16_t* text, int count)
     while (count > 0) {
         if (m_cursorX >= w)
             wrap();
-        std::vector<Cell>& cells = currentLine().cells();
+        BufferLine& line = currentLine();
         const int n = std::min(count, w - m_cursorX);
         const int end = m_cursorX + n;
-        if (static_cast<int>(cells.size()) < m_cursorX)
-            cells.resize(m_cursorX);
-        // Cells that exist are overwritten; the rest are appended without being made blank first.
-        const int overwrite = std::min(static_cast<int>(cells.size()), end) - m_cursorX;
-        for (int i = 0; i < overwrite; ++i)
-            cells[m_cursorX + i].set(text[i], 1, attr);
-        if (cells.capacity() < static_cast<std::size_t>(end))
-            cells.reserve(std::max<std::size_t>(end, cells.capacity() * 2));
-        Cell cell;
-        for (int i = overwrite; i < n; ++i) {
-            cell.set(text[i], 1, attr);
-            cells.push_back(cell);
-        }
+        line.reserve(end, w);
+        line.padTo(end);
+        Cell* cells = line.cells().data() + m_cursorX;
+        for (int i = 0; i < n; ++i)
+            cells[i].set(text[i], 1, attr);
         m_cursorX = end;
         text += n;
         count -= n;
@@ -399,6 +392,7 @@ void Buffer::writeText(const char16_t* text, int count)
         }
         if (!line)
             line = &currentLine();
+        line->reserve(m_cursorX + width, w);
         line->padTo(m_cursorX + width);
         Cell* cells = line->cells().data() + m_cursorX;
         cells[0].set(cp, width, attr);
@@ -560,6 +554,7 @@ void Buffer::appendLine()
 {
     getViewLine(viewHeight() - 1);
     m_lines.append();
+    m_lines.compact(m_lines.size() - viewHeight() - 1);
     trimToLimit();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 #include "pentrel/buffer/cell.h"
@@ -24,6 +25,14 @@ public:
     // Blanks columns start..end-1 with the attributes; columns before start that the line lacks
     // become fillers, so the erased cells land at the erased columns.
     void erase(const CellAttr& attr, int start, int end);
+    // Makes room for count cells. A line written in one piece gets exactly its cells; one that
+    // grows again gets the view's width at once rather than a copy for every piece (what it does
+    // not use is given back when it leaves the screen).
+    void reserve(int count, int width)
+    {
+        if (static_cast<std::size_t>(count) > m_cells.capacity())
+            m_cells.reserve(m_cells.capacity() == 0 ? count : std::max(count, width));
+    }
     // Appends fillers until the line has count cells.
     void padTo(int count)
     {

@@ -3,12 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-namespace {
-
-constexpr std::size_t maxSpare = 16;
-
-} // namespace
-
 BufferLine& LineList::append()
 {
     if (m_size == capacity())
@@ -16,10 +10,6 @@ BufferLine& LineList::append()
     BufferLine& line = m_slots[slot(m_size)];
     ++m_size;
     line.clear();
-    if (line.cells().capacity() == 0 && !m_spare.empty()) {
-        line.cells().swap(m_spare.back());
-        m_spare.pop_back();
-    }
     return line;
 }
 
@@ -31,12 +21,23 @@ void LineList::append(BufferLine line)
 void LineList::removeFront(int count)
 {
     count = std::clamp(count, 0, m_size);
+    // Freed: these lines have storage of their own size, which a new line could outgrow.
     for (int i = 0; i < count; ++i)
-        recycle((*this)[i]);
+        std::vector<Cell>().swap((*this)[i].cells());
     m_head = slot(count);
     m_size -= count;
     if (m_size == 0)
         m_head = 0;
+}
+
+void LineList::compact(int index)
+{
+    std::vector<Cell>& cells = (*this)[index].cells();
+    const std::size_t size = cells.size();
+    if (cells.capacity() <= size + size / 8)
+        return;
+    std::vector<Cell> exact(cells.begin(), cells.end());
+    cells.swap(exact);
 }
 
 void LineList::clear()
@@ -71,8 +72,6 @@ std::size_t LineList::memoryUsed() const
     std::size_t bytes = m_slots.capacity() * sizeof(BufferLine);
     for (const BufferLine& line : m_slots)
         bytes += line.cells().capacity() * sizeof(Cell);
-    for (const auto& spare : m_spare)
-        bytes += spare.capacity() * sizeof(Cell);
     return bytes;
 }
 
@@ -83,15 +82,4 @@ void LineList::grow()
         grown[i] = std::move((*this)[i]);
     m_slots = std::move(grown);
     m_head = 0;
-}
-
-void LineList::recycle(BufferLine& line)
-{
-    if (m_spare.size() < maxSpare && line.cells().capacity() > 0) {
-        line.clear();
-        m_spare.push_back(std::move(line.cells()));
-        line.cells() = {};
-    } else {
-        line.cells() = {};
-    }
 }

@@ -5,8 +5,7 @@
 #include "pentrel/buffer/buffer_line.h"
 
 // The lines of a buffer, oldest first, in a ring: appending at the end and cutting at the front
-// take constant time, and lines scrolled within a range swap places without copying cells. The
-// storage of cut lines is kept for a few new ones, so steady output allocates little.
+// take constant time, and lines scrolled within a range swap places without copying cells.
 class LineList {
 public:
     int size() const { return m_size; }
@@ -19,6 +18,9 @@ public:
     BufferLine& append();
     void append(BufferLine line);
     void removeFront(int count);
+    // Gives the line storage of its own size when it holds much more (for a line that has left
+    // the screen and is only read from then on).
+    void compact(int index);
     void clear();
     // Lines first..end-1 move up (down) by count; the count lines freed at the bottom (top) are blank.
     void scrollUp(int first, int end, int count);
@@ -35,10 +37,8 @@ private:
     }
     int capacity() const { return static_cast<int>(m_slots.size()); }
     void grow();
-    void recycle(BufferLine& line);
 
     std::vector<BufferLine> m_slots;
     int m_head = 0;
     int m_size = 0;
-    std::vector<std::vector<Cell>> m_spare;
 };

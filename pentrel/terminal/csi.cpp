@@ -1,22 +1,27 @@
 #include "pentrel/terminal/csi.h"
 
-#include <algorithm>
-
 const CsiParam Csi::s_empty;
 
+// Each parameter is made empty when it is reached, so a sequence costs only the ones it has.
 void Csi::clear()
 {
-    std::fill(m_params.begin(), m_params.begin() + keptCount(), CsiParam{});
+    m_params[0] = {};
     m_count = 1;
     m_finalByte = 0;
 }
 
-// A ":" or a marker: a marker opens a parameter, anything else spoils it.
-void Csi::addOther(char16_t c)
+void Csi::nextParam()
 {
-    CsiParam& p = current();
-    if (c != u':' && p.isEmpty())
-        p.marker = c;
+    if (m_count <= maxParams)
+        ++m_count;
+    current() = {};
+}
+
+// A ":" or a marker: a marker opens a parameter, anything else spoils it.
+void Csi::addOther(CsiParam& param, char16_t c)
+{
+    if (c != u':' && param.isEmpty())
+        param.marker = c;
     else
-        p.bad = true;
+        param.bad = true;
 }

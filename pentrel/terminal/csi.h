@@ -45,29 +45,44 @@ public:
     char16_t finalByte() const { return m_finalByte; }
 
     void clear();
-    // Adds one parameter character (48..63); inline, as it runs for every one of them.
-    void addChar(char16_t c)
+    // Adds the parameter characters (48..63) at the start of [p, end) and returns where they end;
+    // inline, as it runs for every one of them.
+    const char16_t* addChars(const char16_t* p, const char16_t* end)
     {
-        if (c >= u'0' && c <= u'9') {
-            CsiParam& p = current();
-            const int digit = c - u'0';
-            p.value = p.value > (CsiParam::maxValue - digit) / 10 ? CsiParam::maxValue : p.value * 10 + digit;
-            if (p.digits < 255)
-                ++p.digits;
-        } else if (c == u';') {
-            if (m_count <= maxParams)
-                ++m_count;
-            if (m_count > maxParams)
-                m_overflow = {};
-        } else {
-            addOther(c);
+        CsiParam* param = &current();
+        while (p < end) {
+            const char16_t c = *p;
+            if (c >= u'0' && c <= u'9') {
+                // A run of digits is read in registers.
+                int value = param->value;
+                int digits = param->digits;
+                do {
+                    // 999,999,999 at most: a tenfold 100,000,000 would pass it.
+                    value = value >= 100'000'000 ? CsiParam::maxValue : value * 10 + (*p - u'0');
+                    digits += digits < 255;
+                } while (++p < end && *p >= u'0' && *p <= u'9');
+                param->value = value;
+                param->digits = static_cast<std::uint8_t>(digits);
+                continue;
+            }
+            if (c == u';') {
+                nextParam();
+                param = &current();
+            } else if (c >= u':' && c <= u'?') {
+                addOther(*param, c);
+            } else {
+                break;
+            }
+            ++p;
         }
+        return p;
     }
     void setFinalByte(char16_t c) { m_finalByte = c; }
 
 private:
     CsiParam& current() { return m_count <= maxParams ? m_params[m_count - 1] : m_overflow; }
-    void addOther(char16_t c);
+    void nextParam();
+    static void addOther(CsiParam& param, char16_t c);
 
     static const CsiParam s_empty;
 

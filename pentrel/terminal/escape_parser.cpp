@@ -48,9 +48,15 @@ void EscapeParser::feed(Terminal& terminal, QStringView text)
                 terminal.processText(run, static_cast<int>(p - run));
                 continue;
             }
+            // The commonest sequence by far: straight to its parameters.
+            if (end - p >= 2 && p[0] == esc && p[1] == u'[') {
+                m_csi.clear();
+                m_state = State::csi;
+                p += 2;
+                continue;
+            }
         } else if (m_state == State::csi) {
-            while (p < end && *p >= 0x30 && *p <= 0x3F)
-                m_csi.addChar(*p++);
+            p = m_csi.addChars(p, end);
             if (p == end)
                 break;
         }
@@ -164,7 +170,8 @@ void EscapeParser::ansiHandler(Terminal& terminal, char32_t cp)
 void EscapeParser::csiChar(Terminal& terminal, char32_t cp)
 {
     if (cp >= 0x30 && cp <= 0x3F) {
-        m_csi.addChar(static_cast<char16_t>(cp));
+        const char16_t c = static_cast<char16_t>(cp);
+        m_csi.addChars(&c, &c + 1);
     } else if (cp >= 0x40 && cp <= 0x7E) {
         m_csi.setFinalByte(static_cast<char16_t>(cp));
         m_state = State::ground;
