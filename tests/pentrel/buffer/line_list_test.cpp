@@ -57,3 +57,25 @@ TEST(LineListTest, ScrollsARangeWithinItself)
         EXPECT_EQ(contents(lines), c.expected) << c.up << " " << c.first << ".." << c.end << " by " << c.count;
     }
 }
+
+TEST(LineListTest, CompactGivesALineStorageOfItsSizeAndCutLinesAreFreed)
+{
+    LineList lines;
+    for (int i = 0; i < 16; ++i) {
+        BufferLine& line = lines.append();
+        line.reserve(10, 120);
+        line.padTo(10);
+        line.reserve(11, 120);
+    }
+    ASSERT_EQ(lines[0].cells().capacity(), 120u) << "a line grown again takes the whole width";
+    lines.compact(0);
+    EXPECT_EQ(lines[0].cells().capacity(), 10u);
+    EXPECT_EQ(lines[0].length(), 10);
+    lines[1].padTo(110);
+    lines.compact(1);
+    EXPECT_EQ(lines[1].cells().capacity(), 120u) << "a little room is left alone";
+
+    // The ring is full: the next line lands in the slot of the line cut from the front.
+    lines.removeFront(1);
+    EXPECT_EQ(lines.append().cells().capacity(), 0u) << "no storage handed on from a cut line";
+}
