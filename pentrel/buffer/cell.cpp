@@ -36,12 +36,6 @@ void Cell::setAttr(const CellAttr& attr)
     m_bg = packed.bg;
 }
 
-Cell::Packed Cell::pack(const CellAttr& attr)
-{
-    return {hasAttrBit | static_cast<std::uint32_t>(attr.flagBits()) << flagsShift, attr.fgColor.bits(),
-            attr.bgColor.bits()};
-}
-
 QString Cell::toString() const
 {
     return QStringLiteral("Cell(%1)").arg(hasCodePoint() ? QString::number(codePoint()) : QStringLiteral("null"));

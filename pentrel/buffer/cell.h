@@ -40,7 +40,11 @@ public:
         std::uint32_t fg = 0;
         std::uint32_t bg = 0;
     };
-    static Packed pack(const CellAttr& attr);
+    static Packed pack(const CellAttr& attr)
+    {
+        return {hasAttrBit | static_cast<std::uint32_t>(attr.flagBits()) << flagsShift, attr.fgColor.bits(),
+                attr.bgColor.bits()};
+    }
     void set(char32_t codePoint, int width, const Packed& attr)
     {
         m_word = codePoint | static_cast<std::uint32_t>(width) << widthShift | attr.word;

@@ -7,12 +7,6 @@ std::uint32_t CellAttr::hashCode() const
     return hashValues(fgColor.bits(), bgColor.bits(), bold, faint, italic, underline, blink, inverse, invisible);
 }
 
-std::uint8_t CellAttr::flagBits() const
-{
-    return static_cast<std::uint8_t>(bold | faint << 1 | italic << 2 | underline << 3 | blink << 4 | inverse << 5
-                                     | invisible << 6);
-}
-
 CellAttr CellAttr::fromBits(std::uint32_t fg, std::uint32_t bg, std::uint8_t flags)
 {
     CellAttr attr;

@@ -44,7 +44,12 @@ public:
     char16_t marker() const { return m_params[0].marker; }
     char16_t finalByte() const { return m_finalByte; }
 
-    void clear();
+    void clear()
+    {
+        m_params[0] = {};
+        m_count = 1;
+        m_finalByte = 0;
+    }
     // Adds the parameter characters (48..63) at the start of [p, end) and returns where they end;
     // inline, as it runs for every one of them.
     const char16_t* addChars(const char16_t* p, const char16_t* end)
@@ -81,7 +86,13 @@ public:
 
 private:
     CsiParam& current() { return m_count <= maxParams ? m_params[m_count - 1] : m_overflow; }
-    void nextParam();
+    // Each parameter is made empty when it is reached, so a sequence costs only the ones it has.
+    void nextParam()
+    {
+        if (m_count <= maxParams)
+            ++m_count;
+        current() = {};
+    }
     static void addOther(CsiParam& param, char16_t c);
 
     static const CsiParam s_empty;
