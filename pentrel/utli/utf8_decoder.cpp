@@ -49,7 +49,11 @@ char16_t* put(char16_t* out, std::uint32_t codePoint)
 
 QString Utf8Decoder::decode(QByteArrayView bytes)
 {
-    QString text;
+    // The text is made in storage kept from the last call, which is free again once the caller
+    // has let go of that text: small writes allocate nothing.
+    QString& text = m_text;
+    if (!text.isDetached())
+        text = QString();
     // A byte gives at most one unit of its own; only a held character cut short by the first
     // bytes adds one more (a lead byte that gives nothing pays for every later one).
     text.resize(bytes.size() + 1);

@@ -27,4 +27,5 @@ private:
     // The range the next continuation byte must fall into.
     std::uint8_t m_lower = 0x80;
     std::uint8_t m_upper = 0xBF;
+    QString m_text;
 };
