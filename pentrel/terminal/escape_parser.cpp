@@ -1,5 +1,12 @@
 #include "pentrel/terminal/escape_parser.h"
 
+#include <algorithm>
+#include <cstddef>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <QChar>
 
 #include "pentrel/terminal/osc.h"
@@ -9,6 +16,38 @@ namespace {
 
 constexpr char32_t esc = 27;
 constexpr char32_t bel = 7;
+
+bool isPrintableAscii(char16_t c)
+{
+    return c >= 0x20 && c < 0x7F;
+}
+
+// Where the run of printable ASCII (32..126) that starts at p ends. Device output is mostly such
+// runs: past its first eight units (sequences make short runs common), a run is read eight units
+// at a time where the processor can.
+const char16_t* printableAsciiEnd(const char16_t* p, const char16_t* end)
+{
+    for (const char16_t* first = p + std::min<std::ptrdiff_t>(8, end - p); p < first; ++p) {
+        if (!isPrintableAscii(*p))
+            return p;
+    }
+#if defined(__SSE2__)
+    // Shifted down by 32 and read as signed, the printable units are exactly those in 0..94.
+    const __m128i offset = _mm_set1_epi16(0x20);
+    const __m128i below = _mm_set1_epi16(-1);
+    const __m128i above = _mm_set1_epi16(0x5F);
+    while (end - p >= 8) {
+        const __m128i units = _mm_sub_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), offset);
+        const __m128i inside = _mm_and_si128(_mm_cmpgt_epi16(units, below), _mm_cmplt_epi16(units, above));
+        if (_mm_movemask_epi8(inside) != 0xFFFF)
+            break;
+        p += 8;
+    }
+#endif
+    while (p < end && isPrintableAscii(*p))
+        ++p;
+    return p;
+}
 
 } // namespace
 
@@ -36,8 +75,7 @@ void EscapeParser::feed(Terminal& terminal, QStringView text)
         if (m_state == State::ground) {
             // Plain text goes to the buffer a run at a time.
             const char16_t* run = p;
-            while (p < end && *p >= 0x20 && *p < 0x7F)
-                ++p;
+            p = printableAsciiEnd(p, end);
             if (p > run) {
                 terminal.processAscii(run, static_cast<int>(p - run));
                 continue;
