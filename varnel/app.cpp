@@ -27,9 +27,9 @@
 #include "varnel/util/ipc_server.h"
 #include "varnel/util/loger.h"
 #include "varnel/util/main_channel.h"
-#include "varnel/util/string_helper.h"
 #include "varnel/widget/cv/message_box.h"
 #include "varnel/widget/cv/toast_notification.h"
+#include "varnel/widget/kit_text_rules.h"
 #include "varnel/widget/platform/platform.h"
 
 namespace {
@@ -101,8 +101,8 @@ void App::create()
     m_executionLogMgr = std::make_unique<ExecutionLogMgr>(*m_config, *m_fileSys);
     m_batchCmdMgr = std::make_unique<BatchCommandMgr>();
     m_platform = std::make_unique<Platform>(Platform::desktop(*m_mainChannel));
-    m_toastNotification = std::make_unique<ToastNotification>(
-        [](const QString& text, qsizetype n) { return StringHelper::ellipses(text, n); });
+    installKitTextRules();
+    m_toastNotification = std::make_unique<ToastNotification>();
     // Not qApp: tools run the application over a QCoreApplication.
     QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
                      [log = m_log.get()] { log->flush(); });

@@ -3,12 +3,14 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QTest>
 
 #include "varnel/widget/cv/animations.h"
 #include "varnel/widget/cv/dialog_host.h"
 #include "varnel/widget/cv/themes.h"
 #include "varnel/widget/cv/timings.h"
+#include "varnel/widget/kit_text_rules.h"
 
 namespace UiProbe {
 
@@ -20,6 +22,7 @@ void prepare()
     prepared = true;
     QApplication::setFont(QFont(QStringLiteral("DejaVu Sans")));
     Themes::lightTheme().install(*qApp);
+    installKitTextRules();
     Animations::setEnabled(false);
 }
 
@@ -58,6 +61,34 @@ void clickAt(QWidget* window, QPoint at)
         target = window;
     const QPoint local = target->mapFrom(window, at);
     QTest::mouseClick(target, Qt::LeftButton, {}, local);
+}
+
+void doubleClick(QWidget* target, QPoint at)
+{
+    QTest::mouseClick(target, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(target, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(target, Qt::LeftButton, {}, at);
+}
+
+void rightClick(QWidget* target, QPoint at)
+{
+    QTest::mouseClick(target, Qt::RightButton, {}, at);
+}
+
+void hover(QWidget* target, QPoint at)
+{
+    const QPointF local = at.isNull() ? QPointF(target->rect().center()) : QPointF(at);
+    const QPointF global = target->mapToGlobal(local);
+    QEnterEvent enter(local, target->mapTo(target->window(), local), global);
+    QApplication::sendEvent(target, &enter);
+    QMouseEvent move(QEvent::MouseMove, local, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+}
+
+void leave(QWidget* target)
+{
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(target, &leave);
 }
 
 void typeInto(QWidget* field, const QString& text)
@@ -124,6 +155,8 @@ TimingScale::~TimingScale()
 void UiTest::SetUp()
 {
     UiProbe::prepare();
+    // No control starts under a mouse that an earlier test left somewhere.
+    QCursor::setPos(-100, -100);
     window = UiProbe::makeWindow();
 }
 

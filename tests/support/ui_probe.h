@@ -38,6 +38,13 @@ QAbstractButton* button(const QWidget* root, const QString& text);
 bool clickButton(const QWidget* root, const QString& text);
 // A left click at a point of the window, delivered to the widget that is there.
 void clickAt(QWidget* window, QPoint at);
+// A left double click as a user makes it: press, release, the second press, release.
+void doubleClick(QWidget* target, QPoint at);
+// A right click: the press and the release of the secondary button.
+void rightClick(QWidget* target, QPoint at);
+// The mouse comes onto the widget at a point (it enters and moves there), or leaves it.
+void hover(QWidget* target, QPoint at = {});
+void leave(QWidget* target);
 // Types the text into the field as keystrokes.
 void typeInto(QWidget* field, const QString& text);
 

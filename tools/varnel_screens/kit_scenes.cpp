@@ -8,7 +8,6 @@
 #include <QVBoxLayout>
 
 #include "tools/varnel_screens/scene.h"
-#include "varnel/util/string_helper.h"
 #include "varnel/widget/cv/cv_pop_menu.h"
 #include "varnel/widget/cv/dialog_items.h"
 #include "varnel/widget/cv/find_box.h"
@@ -81,7 +80,7 @@ QImage dialogForm()
 QImage toast()
 {
     auto window = sceneWindow();
-    ToastNotification toast([](const QString& text, qsizetype n) { return StringHelper::ellipses(text, n); });
+    ToastNotification toast;
     toast.show(window.get(), QStringLiteral("Batch Command Bar visible"));
     return shoot(window.get());
 }

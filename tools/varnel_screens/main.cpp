@@ -14,6 +14,7 @@
 #include "tools/varnel_screens/scene.h"
 #include "varnel/widget/cv/animations.h"
 #include "varnel/widget/cv/themes.h"
+#include "varnel/widget/kit_text_rules.h"
 
 int main(int argc, char** argv)
 {
@@ -30,6 +31,7 @@ int main(int argc, char** argv)
 
     QApplication::setFont(QFont(QStringLiteral("DejaVu Sans")));
     Themes::lightTheme().install(app);
+    installKitTextRules();
     Animations::setEnabled(false);
 
     const QList<Scene> scenes = kitScenes();

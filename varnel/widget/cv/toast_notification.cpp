@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include "varnel/widget/cv/kit_text.h"
 #include "varnel/widget/cv/timings.h"
 #include "varnel/widget/cv/toast_view.h"
 
@@ -13,8 +14,7 @@ constexpr std::chrono::milliseconds kLife{5000};
 
 } // namespace
 
-ToastNotification::ToastNotification(Ellipses ellipses)
-    : m_ellipses(std::move(ellipses))
+ToastNotification::ToastNotification()
 {
     // One timer for whichever toast is shown: a replaced toast's removal can never fire.
     m_removal.setSingleShot(true);
@@ -24,7 +24,7 @@ ToastNotification::ToastNotification(Ellipses ellipses)
 void ToastNotification::show(QWidget* context, const QString& text)
 {
     remove();
-    auto* view = new ToastView(context->window(), m_ellipses(text, maxLength));
+    auto* view = new ToastView(context->window(), KitText::ellipses(text, maxLength));
     view->show();
     view->raise();
     m_entry = view;

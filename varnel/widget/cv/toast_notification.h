@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -13,10 +11,7 @@ class ToastView;
 // replaces the shown one at once and gets its own full five seconds.
 class ToastNotification : public QObject {
 public:
-    // How a text is cut to its first n characters followed by "...".
-    using Ellipses = std::function<QString(const QString& text, qsizetype n)>;
-
-    explicit ToastNotification(Ellipses ellipses);
+    ToastNotification();
 
     // Shows the text over the context's window; returns at once.
     void show(QWidget* context, const QString& text);
@@ -29,7 +24,6 @@ public:
 private:
     void remove();
 
-    Ellipses m_ellipses;
     QPointer<ToastView> m_entry;
     bool m_shown = false;
     QTimer m_removal;

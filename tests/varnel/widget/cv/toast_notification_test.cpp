@@ -4,7 +4,6 @@
 #include <QElapsedTimer>
 
 #include "tests/support/ui_probe.h"
-#include "varnel/util/string_helper.h"
 #include "varnel/widget/cv/toast_view.h"
 #include "varnel/widget/cv/widget_spec.h"
 
@@ -12,7 +11,7 @@ namespace {
 
 class ToastNotificationTest : public UiTest {
 protected:
-    ToastNotification toast{[](const QString& text, qsizetype n) { return StringHelper::ellipses(text, n); }};
+    ToastNotification toast;
 };
 
 TEST_F(ToastNotificationTest, TextIsCutAfter64Characters)
