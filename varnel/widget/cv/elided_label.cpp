@@ -1,5 +1,8 @@
 #include "varnel/widget/cv/elided_label.h"
 
+#include <cmath>
+
+#include <QFontMetricsF>
 #include <QPainter>
 
 ElidedLabel::ElidedLabel(const QString& text, QWidget* parent)
@@ -23,8 +26,12 @@ bool ElidedLabel::isElided() const
 
 QSize ElidedLabel::sizeHint() const
 {
-    const QFontMetrics metrics = fontMetrics();
-    return QSize(metrics.horizontalAdvance(m_text), metrics.height()).grownBy(contentsMargins());
+    return QSize(widthOf(m_text, font()), fontMetrics().height()).grownBy(contentsMargins());
+}
+
+int ElidedLabel::widthOf(const QString& text, const QFont& font)
+{
+    return int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
 }
 
 QSize ElidedLabel::minimumSizeHint() const

@@ -13,6 +13,8 @@ public:
     bool isElided() const;
 
     QSize sizeHint() const override;
+    // The width a text needs in a font, rounded up, so that it is never cut in that much room.
+    static int widthOf(const QString& text, const QFont& font);
     QSize minimumSizeHint() const override;
 
 protected:

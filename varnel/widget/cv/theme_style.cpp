@@ -72,6 +72,8 @@ int ThemeStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWid
 {
     if (hint == SH_ToolTip_WakeUpDelay)
         return tooltipWaitMs;
+    if (hint == SH_LineEdit_PasswordCharacter)
+        return 0x2022;
     return QProxyStyle::styleHint(hint, option, widget, returnData);
 }
 

@@ -85,10 +85,13 @@ QPushButton[cvStyle="nonDefaultButton"]:disabled { color: gray; }
 *[cvStyle="textButton"]:hover, *[cvStyle="textButton"]:pressed { background: %1; }
 *[cvStyle="bareButton"] { background: transparent; border: none; padding: 0px; }
 *[cvStyle="bareButton"]:hover, *[cvStyle="bareButton"]:pressed { background: %1; border-radius: 3px; }
+QPushButton[cvStyle="addButton"] { background: transparent; border: none; color: %4; padding: 2px 4px 2px 2px; border-radius: 4px; }
+QPushButton[cvStyle="addButton"]:hover, QPushButton[cvStyle="addButton"]:pressed { background: #EEEEEE; }
 )")
                  .arg(hover)
                  .arg(item.right())
-                 .arg(item.left());
+                 .arg(item.left())
+                 .arg(primary);
     sheet += QStringLiteral(R"(
 QToolButton#cvDialogClose { background: transparent; border: none; border-radius: 15px; }
 QToolButton#cvDialogClose:hover { background: rgba(255, 0, 0, 102); }
@@ -99,6 +102,16 @@ QToolButton[cvStyle="findToggle"] { background: transparent; border: 1px solid t
 QToolButton[cvStyle="findToggle"]:checked { background: #EEEEEE; border: 1px solid rgba(128, 128, 128, 77); }
 QLabel#cvNoMoreResult { color: red; }
 )");
+    sheet += QStringLiteral(R"(
+QLineEdit[cvStyle="textField"] { border: 1px solid %1; border-radius: 4px; padding: 0px 7px; background: transparent; }
+QPlainTextEdit[cvStyle="textField"] { border: 1px solid %1; border-radius: 4px; padding: 0px 4px; background: transparent; }
+QLineEdit[cvStyle="textField"]:focus, QPlainTextEdit[cvStyle="textField"]:focus { border: 1px solid %2; }
+QLineEdit[cvStyle="textField"]:disabled, QPlainTextEdit[cvStyle="textField"]:disabled { background: %3; color: gray; }
+QLineEdit[cvStyle="searchBoxEdit"] { border: none; background: transparent; padding: 0px 0px 0px 4px; }
+QToolButton[cvStyle="searchBoxClear"] { border: none; background: transparent; border-radius: 4px; }
+QToolButton[cvStyle="searchBoxClear"]:hover { background: #EEEEEE; }
+)")
+                 .arg(border, primary, rgb(WidgetSpec::listTitleBackcolor()));
     return sheet;
 }
 

@@ -37,17 +37,18 @@ TooltipWindow::TooltipWindow()
     layout->addWidget(new DecoratedBox(WidgetSpec::normalTooltipDecoration(), QMargins(8, 4, 8, 4), m_label));
 }
 
-void TooltipWindow::showFor(const QObject* owner, const QWidget* anchor, const QString& text)
+void TooltipWindow::showFor(const QObject* owner, const QWidget* anchor, const QString& text, const QRect& area)
 {
     m_owner = owner;
     m_label->setText(text);
     adjustSize();
-    const QPoint below = anchor->mapToGlobal(QPoint(anchor->width() / 2, anchor->height() + kGapBelowAnchor));
+    const QRect under = area.isNull() ? anchor->rect() : area;
+    const QPoint below = anchor->mapToGlobal(QPoint(under.center().x(), under.bottom() + 1 + kGapBelowAnchor));
     QPoint topLeft(below.x() - width() / 2, below.y());
     if (const QScreen* screen = anchor->screen()) {
         const QRect area = screen->availableGeometry();
         if (topLeft.y() + height() > area.bottom())
-            topLeft.setY(anchor->mapToGlobal(QPoint(0, 0)).y() - height() - kGapBelowAnchor);
+            topLeft.setY(anchor->mapToGlobal(under.topLeft()).y() - height() - kGapBelowAnchor);
         topLeft.setX(qBound(area.left(), topLeft.x(), qMax(area.left(), area.right() - width())));
     }
     move(topLeft);

@@ -11,8 +11,9 @@ class TooltipWindow : public QWidget {
 public:
     static TooltipWindow& instance();
 
-    // Shows the text for the owner under the anchor; a later owner takes the window over.
-    void showFor(const QObject* owner, const QWidget* anchor, const QString& text);
+    // Shows the text for the owner under the anchor, or under an area of it; a later owner takes
+    // the window over.
+    void showFor(const QObject* owner, const QWidget* anchor, const QString& text, const QRect& area = {});
     // Hides the window when it still shows this owner's text.
     void hideFor(const QObject* owner);
 

@@ -1,10 +1,15 @@
 #include "varnel/widget/cv/util_widgets.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 
+#include "varnel/widget/cv/cv_icons.h"
 #include "varnel/widget/cv/decorated_box.h"
 #include "varnel/widget/cv/dialog_frame.h"
 #include "varnel/widget/cv/elided_label.h"
+#include "varnel/widget/cv/list_row.h"
+#include "varnel/widget/cv/list_title.h"
 #include "varnel/widget/cv/message_content.h"
 #include "varnel/widget/cv/widget_spec.h"
 
@@ -12,6 +17,20 @@ namespace {
 
 constexpr int kIconSize = 36;
 constexpr int kListTooltipMs = 2000;
+constexpr int kSmallIconSize = 16;
+constexpr int kIconLeftGap = 2;
+
+// An icon of the kit as a control, with room on its left.
+QWidget* iconLabel(const QString& name, int size, const QColor& tint, int leftGap = 0)
+{
+    auto* label = new QLabel();
+    label->setObjectName(QStringLiteral("cvIcon"));
+    label->setProperty("cvIcon", name);
+    label->setPixmap(CvIcons::pixmap(name, {size, size}, tint));
+    label->setContentsMargins(leftGap, 0, 0, 0);
+    label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return label;
+}
 
 QPushButton* button(const QString& title, std::function<void()> onPressed)
 {
@@ -41,6 +60,53 @@ QWidget* listItemText(const QString& text)
     if (!text.isEmpty())
         WidgetSpec::normalTooltip(label, text, kListTooltipMs);
     return label;
+}
+
+QWidget* normalListItem(int index, std::function<void(int)> onTap, bool selected, QWidget* content)
+{
+    return new ListRow(index, selected, content, {.onTap = std::move(onTap)});
+}
+
+QWidget* menuListItem(int index, std::function<void(int)> onDoubleTap,
+                      std::function<void(const PointerDetails&, int)> onRightTap, std::function<void(int)> onTap,
+                      bool selected, QWidget* content)
+{
+    return new ListRow(index, selected, content,
+                       {.onTap = std::move(onTap), .onDoubleTap = std::move(onDoubleTap), .onRightTap = std::move(onRightTap)});
+}
+
+QWidget* normalListTitle(const QStringList& titles, const QList<int>& flexes)
+{
+    return new ListTitle(titles, flexes);
+}
+
+QPushButton* normalAddButton(std::function<void()> onTap)
+{
+    QPushButton* add = button(QStringLiteral("Add"), std::move(onTap));
+    add->setObjectName(QStringLiteral("cvAddButton"));
+    add->setIcon(CvIcons::icon(QStringLiteral("add"), {kSmallIconSize, kSmallIconSize}, WidgetSpec::primaryColor()));
+    WidgetSpec::setStyleName(add, "addButton");
+    return add;
+}
+
+QWidget* dropdownIcon(std::optional<QColor> color)
+{
+    return iconLabel(QStringLiteral("expand_more"), kSmallIconSize, color.value_or(Qt::black));
+}
+
+QWidget* dropupIcon()
+{
+    return iconLabel(QStringLiteral("expand_less"), kSmallIconSize, Qt::black);
+}
+
+QWidget* successfulIcon()
+{
+    return iconLabel(QStringLiteral("successful"), 48, {}, kIconLeftGap);
+}
+
+QWidget* searchIcon()
+{
+    return iconLabel(QStringLiteral("find"), 20, Qt::gray, kIconLeftGap);
 }
 
 QWidget* normalDialog(QWidget* content, const QString& title, NormalDialogOptions options)

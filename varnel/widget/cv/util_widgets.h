@@ -11,7 +11,9 @@
 #include "varnel/widget/cv/dialog_closer.h"
 #include "varnel/widget/cv/dialog_host.h"
 #include "varnel/widget/cv/one_shot.h"
+#include "varnel/widget/cv/pointer_details.h"
 
+class QColor;
 class QPushButton;
 class QWidget;
 
@@ -23,6 +25,25 @@ namespace UtilWidgets {
 QWidget* normalBorder(QWidget* child);
 // One line of list text cut with an ellipsis; a text that is not empty shows whole in a tooltip.
 QWidget* listItemText(const QString& text);
+
+// A row of a short list: zebra, hover and selection colours; a click reports the index.
+QWidget* normalListItem(int index, std::function<void(int index)> onTap, bool selected, QWidget* content);
+// The same row that also reports a double click (when given; a click then waits for the
+// double-click time) and the release of the secondary button.
+QWidget* menuListItem(int index, std::function<void(int index)> onDoubleTap,
+                      std::function<void(const PointerDetails& details, int index)> onRightTap,
+                      std::function<void(int index)> onTap, bool selected, QWidget* content);
+// The header of such a list.
+QWidget* normalListTitle(const QStringList& titles, const QList<int>& flexes);
+// The "Add" link with its icon in the primary colour.
+QPushButton* normalAddButton(std::function<void()> onTap);
+// The expand-more icon, 16 px, black unless another colour is given; and the expand-less icon.
+QWidget* dropdownIcon(std::optional<QColor> color = std::nullopt);
+QWidget* dropupIcon();
+// The success icon of notifications, 48 px.
+QWidget* successfulIcon();
+// The grey find icon of the find box and the search box, 20 px.
+QWidget* searchIcon();
 
 namespace detail {
 template <typename T>

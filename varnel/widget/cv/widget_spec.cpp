@@ -84,6 +84,18 @@ QColor WidgetSpec::listTitleBackcolor()
     return QColor::fromRgba(0xFFF5F5F5);
 }
 
+QColor WidgetSpec::listTitleDividerColor()
+{
+    return QColor::fromRgba(0xFFD6D6D6);
+}
+
+QColor WidgetSpec::listRowBackcolor(int row, bool selected, bool hovered)
+{
+    if (selected)
+        return listSelectionBackcolor();
+    return hovered ? listHoverBackcolor() : listItemBackcolor(row);
+}
+
 QColor WidgetSpec::menuItemHovercolor()
 {
     return QColor::fromRgba(0xFFDEEAF3);

@@ -22,6 +22,10 @@ public:
     // Zebra rows: odd rows grey, even rows (the first one too) white.
     static QColor listItemBackcolor(int row);
     static QColor listTitleBackcolor();
+    // The vertical lines between the titles of a list or table header.
+    static QColor listTitleDividerColor();
+    // A list row's background: selected over hovered over the zebra colour.
+    static QColor listRowBackcolor(int row, bool selected, bool hovered);
     static QColor menuItemHovercolor();
     static QColor checkBoxColor();
     static QColor checkBoxBorderColor();
