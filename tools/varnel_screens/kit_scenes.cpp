@@ -3,7 +3,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -105,12 +104,8 @@ QImage popupMenu()
     menu.addMenu(QStringLiteral("Close"), [] {});
     auto chosen = menu.popUp(window.get(), window->mapToGlobal(QPoint(260, 150)));
     QImage image = shoot(window.get());
-    // The menu is a window of its own: drawn where it stands over the main one.
-    if (auto* popup = window->findChild<QMenu*>()) {
-        QPainter painter(&image);
-        painter.drawPixmap(window->mapFromGlobal(popup->pos()), popup->grab());
+    if (auto* popup = window->findChild<QMenu*>())
         popup->close();
-    }
     return image;
 }
 

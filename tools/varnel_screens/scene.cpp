@@ -1,6 +1,7 @@
 #include "tools/varnel_screens/scene.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QPainter>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -33,5 +34,12 @@ QImage shoot(QWidget* window)
 {
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
-    return window->grab().toImage();
+    QImage image = window->grab().toImage();
+    // Menus are windows of their own: each open one is drawn where it stands over the main one.
+    QPainter painter(&image);
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top != window && top->isVisible() && top->windowType() == Qt::Popup)
+            painter.drawPixmap(window->mapFromGlobal(top->pos()), top->grab());
+    }
+    return image;
 }

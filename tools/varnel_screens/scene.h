@@ -16,8 +16,9 @@ struct Scene {
 
 // A window of the tool's size with a plain page in it, so that what lies over the page shows.
 std::unique_ptr<QWidget> sceneWindow(QSize size = {900, 600});
-// Lets the window lay out and paint, then photographs it.
+// Lets the window lay out and paint, then photographs it with the menus open over it.
 QImage shoot(QWidget* window);
 
 // The scenes of each area; the tool lists them all.
 QList<Scene> kitScenes();
+QList<Scene> controlScenes();
