@@ -6,7 +6,7 @@ ClickSorter::ClickSorter(bool waitsForDoubleClick)
     : m_waits(waitsForDoubleClick)
 {
     m_pending.setSingleShot(true);
-    QObject::connect(&m_pending, &QTimer::timeout, [this] { std::exchange(m_click, {})(); });
+    QObject::connect(&m_pending, &QTimer::timeout, &m_pending, [this] { std::exchange(m_click, {})(); });
 }
 
 void ClickSorter::released(std::function<void()> click)

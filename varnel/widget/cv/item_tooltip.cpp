@@ -24,19 +24,11 @@ ItemTooltip::~ItemTooltip()
 
 bool ItemTooltip::eventFilter(QObject*, QEvent* event)
 {
-    switch (event->type()) {
-    case QEvent::MouseMove:
+    if (event->type() == QEvent::MouseMove) {
         hover(m_view->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()));
-        break;
-    case QEvent::Leave:
-    case QEvent::MouseButtonPress:
-    case QEvent::Wheel:
-    case QEvent::Hide:
+    } else if (TooltipWindow::endsTooltip(event->type())) {
         cancel();
         m_index = QModelIndex();
-        break;
-    default:
-        break;
     }
     return false;
 }

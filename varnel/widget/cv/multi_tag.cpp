@@ -16,15 +16,6 @@ namespace {
 constexpr int kListRightOfPointer = 20;
 constexpr int kListSpacing = 4;
 
-BoxDecoration cardDecoration()
-{
-    BoxDecoration box;
-    box.color = Qt::white;
-    box.radius = WidgetSpec::normalBorderRadius();
-    box.shadow = BoxShadow{QColor(0, 0, 0, 60), 10, 0};
-    return box;
-}
-
 // The one floating list of the process, its shown flag and its closing timer.
 struct FloatingList {
     QPointer<QWidget> card;
@@ -59,7 +50,7 @@ struct FloatingList {
 class Card : public DecoratedBox {
 public:
     Card(QWidget* column, QWidget* window)
-        : DecoratedBox(cardDecoration(), QMargins(8, 8, 8, 8), column, window)
+        : DecoratedBox(WidgetSpec::raisedDecoration(WidgetSpec::normalBorderRadius()), QMargins(8, 8, 8, 8), column, window)
     {
         setObjectName(QStringLiteral("cvTagList"));
     }

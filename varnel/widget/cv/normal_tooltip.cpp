@@ -37,21 +37,12 @@ NormalTooltip::~NormalTooltip()
 
 bool NormalTooltip::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_control) {
-        switch (event->type()) {
-        case QEvent::Enter:
-            m_timer.start(Timings::scaled(m_wait));
-            break;
-        case QEvent::Leave:
-        case QEvent::MouseButtonPress:
-        case QEvent::Wheel:
-        case QEvent::Hide:
-            cancel();
-            break;
-        default:
-            break;
-        }
-    }
+    if (watched != m_control)
+        return false;
+    if (event->type() == QEvent::Enter)
+        m_timer.start(Timings::scaled(m_wait));
+    else if (TooltipWindow::endsTooltip(event->type()))
+        cancel();
     return false;
 }
 

@@ -9,21 +9,13 @@
 #include "varnel/widget/cv/search_dropdown_model.h"
 #include "varnel/widget/cv/search_text_field.h"
 #include "varnel/widget/cv/timings.h"
+#include "varnel/widget/cv/widget_spec.h"
 
 namespace {
 
 constexpr int kListLeft = 2;
 constexpr int kListGap = 5;
 constexpr int kFieldHeight = 30;
-
-// The list's raised box: white, with a shadow as of elevation 10.
-BoxDecoration listDecoration()
-{
-    BoxDecoration box;
-    box.color = Qt::white;
-    box.shadow = BoxShadow{QColor(0, 0, 0, 60), 10, 0};
-    return box;
-}
 
 } // namespace
 
@@ -203,7 +195,7 @@ void SearchDropdown::showDropdown()
     holder->setFocusPolicy(Qt::NoFocus);
     auto* layout = new QVBoxLayout(holder);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_overlay = new DecoratedBox(listDecoration(), {}, holder, m_window);
+    m_overlay = new DecoratedBox(WidgetSpec::raisedDecoration(), {}, holder, m_window);
     m_overlay->setObjectName(QStringLiteral("cvSearchDropdownBox"));
     m_overlay->setFocusPolicy(Qt::NoFocus);
     m_overlay->show();

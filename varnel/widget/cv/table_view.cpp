@@ -168,6 +168,14 @@ TableView::TableView(TableViewController* controller, TableViewOptions options, 
 
 TableView::~TableView() = default;
 
+void TableView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The multi-select key reaches the table only while it has the keyboard focus.
+    if (m_options.enableMultiSelect && !window()->focusWidget())
+        m_grid->setFocus(Qt::OtherFocusReason);
+}
+
 QTableView* TableView::grid() const
 {
     return m_grid;

@@ -39,6 +39,9 @@ public:
     // content, the gap after every cell and the insets at the row's ends leave.
     static QList<int> columnWidths(int width, const QList<TableHader>& headers, const QList<int>& naturalWidths);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     class Grid;
     friend class Grid;

@@ -64,6 +64,11 @@ void TooltipWindow::hideFor(const QObject* owner)
     hide();
 }
 
+bool TooltipWindow::endsTooltip(QEvent::Type type)
+{
+    return type == QEvent::Leave || type == QEvent::MouseButtonPress || type == QEvent::Wheel || type == QEvent::Hide;
+}
+
 QString TooltipWindow::text() const
 {
     return m_label->text();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QEvent>
 #include <QPointer>
 #include <QWidget>
 
@@ -18,6 +19,8 @@ public:
     void hideFor(const QObject* owner);
 
     bool isShowing() const { return isVisible(); }
+    // What the mouse does that ends a tooltip's wait and hides it.
+    static bool endsTooltip(QEvent::Type type);
     QString text() const;
 
 private:

@@ -144,6 +144,15 @@ BoxDecoration WidgetSpec::borderDecoration(int radius)
     return box;
 }
 
+BoxDecoration WidgetSpec::raisedDecoration(int radius)
+{
+    BoxDecoration box;
+    box.color = Qt::white;
+    box.radius = radius;
+    box.shadow = BoxShadow{QColor(0, 0, 0, 60), 10, 0};
+    return box;
+}
+
 QMargins WidgetSpec::normalPopupMenuItemPadding()
 {
     return {12, 0, 12, 0};

@@ -36,6 +36,8 @@ public:
     static int normalBorderRadius();
     static BoxDecoration normalTooltipDecoration();
     static BoxDecoration borderDecoration(int radius = 4);
+    // White and raised above the page with a shadow, as floating lists are.
+    static BoxDecoration raisedDecoration(int radius = 0);
     static QMargins normalPopupMenuItemPadding();
     static QSize buttonMiniSize();
 

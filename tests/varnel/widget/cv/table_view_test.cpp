@@ -254,6 +254,8 @@ TEST_F(TableViewTest, MultiSelectKeyIsTracedOnTheConsole)
     for (const bool multi : {true, false}) {
         SCOPED_TRACE(multi);
         TableView* table = make({.enableMultiSelect = multi});
+        // With multi-select the table takes the focus when nothing else holds it.
+        EXPECT_EQ(window->focusWidget() == table->grid(), multi);
         testing::internal::CaptureStdout();
         QTest::keyPress(table->grid(), Qt::Key_Control);
         QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier, QString(), true);
