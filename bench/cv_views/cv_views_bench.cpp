@@ -57,6 +57,16 @@ void paint(QWidget* widget)
     benchmark::DoNotOptimize(widget->grab());
 }
 
+// Each step scrolls the shown view a page further (from the top again at the end) and paints it.
+void scrollPages(benchmark::State& state, QAbstractScrollArea* area)
+{
+    QScrollBar* bar = area->verticalScrollBar();
+    for (auto _ : state) {
+        bar->setValue((bar->value() + bar->pageStep()) % bar->maximum());
+        paint(area->viewport());
+    }
+}
+
 void BM_TableModelBuild(benchmark::State& state)
 {
     const QList<TableRow> rows = tableRows();
@@ -89,11 +99,7 @@ void BM_TableScrollPage(benchmark::State& state)
     view.resize(1000, 700);
     view.show();
     paint(&view);
-    QScrollBar* bar = view.grid()->verticalScrollBar();
-    for (auto _ : state) {
-        bar->setValue((bar->value() + bar->pageStep()) % bar->maximum());
-        paint(view.grid()->viewport());
-    }
+    scrollPages(state, view.grid());
 }
 
 void BM_TreeModelBuild(benchmark::State& state)
@@ -125,11 +131,7 @@ void BM_TreeScrollPage(benchmark::State& state)
     view.resize(600, 700);
     view.show();
     paint(&view);
-    QScrollBar* bar = view.tree()->verticalScrollBar();
-    for (auto _ : state) {
-        bar->setValue((bar->value() + bar->pageStep()) % bar->maximum());
-        paint(view.tree()->viewport());
-    }
+    scrollPages(state, view.tree());
 }
 
 // A new selection is a new controller of the same shape: no reset, the same rows.
