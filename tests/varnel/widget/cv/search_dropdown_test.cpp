@@ -218,6 +218,8 @@ TEST_F(SearchDropdownTest, WithTheListClosedArrowKeysGoToTheField)
 TEST_F(SearchDropdownTest, FocusLossClosesTheListAndFocusOpensANewOne)
 {
     make();
+    // The first search would reset the selection whenever its timer comes.
+    ASSERT_TRUE(waitUntil([&] { return searched.size() == 1; }));
     shown = {"a", "b", "c"};
     focusField();
     const QPointer<QWidget> first = dropdown->listBox();

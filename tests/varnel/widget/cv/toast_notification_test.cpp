@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGraphicsOpacityEffect>
 
 #include "tests/support/ui_probe.h"
 #include "varnel/widget/cv/toast_view.h"
@@ -71,15 +72,22 @@ TEST_F(ToastNotificationTest, EachToastLivesItsOwnFullTime)
     toast.show(window.get(), "second");
     const qint64 secondShown = clock.elapsed();
     const QPointer<ToastView> second = toast.current();
+    ASSERT_TRUE(second);
+    // The opacity is followed by its signal: a loaded machine may run the end of the fade and the
+    // removal in one pass of the event loop, where polling would see neither.
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(second->graphicsEffect());
+    ASSERT_NE(effect, nullptr);
     bool fadedIn = false;
     qint64 fadeSeen = -1;
-    ASSERT_TRUE(waitUntil([&] {
-        if (second && second->visibleFlag())
-            fadedIn = true;
-        if (fadedIn && fadeSeen < 0 && second && !second->visibleFlag() && second->opacity() == 0.0)
-            fadeSeen = clock.elapsed();
-        return toast.current() == nullptr;
-    }));
+    const QMetaObject::Connection watch =
+        QObject::connect(effect, &QGraphicsOpacityEffect::opacityChanged, effect, [&](qreal opacity) {
+            if (opacity == 1.0)
+                fadedIn = true;
+            else if (fadedIn && fadeSeen < 0)
+                fadeSeen = clock.elapsed();
+        });
+    ASSERT_TRUE(waitUntil([&] { return toast.current() == nullptr; }));
+    QObject::disconnect(watch);
     EXPECT_TRUE(fadedIn);
     const qint64 removed = clock.elapsed();
     // Qt's timers may fire up to 5 % early.
