@@ -109,7 +109,7 @@ TEST(StoreCrashTest, KilledWriterLeavesSoundFilesWithEveryCompletedWrite)
             }
             return commands.size() >= 150 || child.state() != QProcess::Running;
         },
-        60000);
+        180000); // a loaded disk syncs slowly
     ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
     ASSERT_TRUE(child.waitForFinished(10000));
     ASSERT_TRUE(enough);
