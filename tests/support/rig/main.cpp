@@ -1,6 +1,8 @@
 // device_rig start DIR DEVSIM | device_rig stop DIR
 // Starts the loopback device servers for a test run and writes DIR/rig.env for the tests, or stops
-// them again. A keeper process owns the servers and ends them after a bounded lifetime anyway.
+// them again. What the servers and the test user read lives in a folder of the rig's own, so the
+// checkout may sit where nobody but root can reach it. A keeper process owns the servers and ends
+// them after a bounded lifetime anyway.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -47,7 +49,7 @@ void stopKeeper(const std::string& dir)
 void printLogs(const RigState& s)
 {
     for (const char* name : {"keeper.log", "sshd.log", "inetd.log"}) {
-        std::ifstream in(s.file(name));
+        std::ifstream in(s.stateFile(name));
         std::printf("--- %s\n%s\n", name, std::string(std::istreambuf_iterator<char>(in), {}).c_str());
     }
 }
@@ -61,8 +63,8 @@ int start(const std::string& dir, const std::string& devsim)
     }
     stopKeeper(dir);
     RigState s;
-    s.dir = dir;
-    s.devsim = devsim;
+    s.stateDir = dir;
+    s.builtDevsim = devsim;
     std::string error = setUpRig(s);
     if (!error.empty()) {
         std::printf("device rig: %s\n", error.c_str());
@@ -76,7 +78,7 @@ int start(const std::string& dir, const std::string& devsim)
     pid_t keeper = ::fork();
     if (keeper == 0) {
         ::setsid();
-        int log = ::open(s.file("keeper.log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        int log = ::open(s.stateFile("keeper.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         int null = ::open("/dev/null", O_RDONLY);
         ::dup2(null, STDIN_FILENO);
         ::dup2(log, STDOUT_FILENO);
@@ -106,7 +108,7 @@ int start(const std::string& dir, const std::string& devsim)
     std::string env;
     for (const auto& [key, value] : s.forTests())
         env += key + "=" + value + "\n";
-    std::string path = s.file("rig.env");
+    std::string path = s.stateFile("rig.env");
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (fd < 0 || ::write(fd, env.data(), env.size()) != static_cast<ssize_t>(env.size())) {
         std::printf("device rig: cannot write %s\n", path.c_str());
@@ -114,7 +116,8 @@ int start(const std::string& dir, const std::string& devsim)
         return 1;
     }
     ::close(fd);
-    std::printf("device rig: user %s, keeper %d, state in %s\n", s.user.c_str(), keeper, path.c_str());
+    std::printf("device rig: user %s, keeper %d, folder %s, state in %s\n", s.user.c_str(), keeper, s.dir.c_str(),
+                path.c_str());
     for (const auto& p : s.profiles)
         std::printf("  %-9s ssh 127.0.0.1:%d  telnet 127.0.0.1:%d\n", p.name.c_str(), p.sshPort, p.telnetPort);
     return 0;

@@ -63,9 +63,9 @@ void runKeeper(const RigState& s, int lifetimeSeconds)
         sigaddset(&signals, sig);
     ::sigprocmask(SIG_BLOCK, &signals, nullptr);
 
-    pid_t sshd = startProgram({"/usr/sbin/sshd", "-D", "-e", "-f", s.file("sshd_config")}, s.file("sshd.log"));
-    pid_t inetd = startProgram({"/usr/sbin/inetutils-inetd", "-d", "-p", s.file("inetd.pid"), s.file("inetd.conf")},
-                               s.file("inetd.log"));
+    pid_t sshd = startProgram({"/usr/sbin/sshd", "-D", "-e", "-f", s.file("sshd_config")}, s.stateFile("sshd.log"));
+    pid_t inetd = startProgram({"/usr/sbin/inetutils-inetd", "-d", "-p", s.stateFile("inetd.pid"), s.file("inetd.conf")},
+                               s.stateFile("inetd.log"));
     ::alarm(static_cast<unsigned>(lifetimeSeconds));
 
     for (;;) {

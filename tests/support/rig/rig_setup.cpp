@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -16,6 +18,8 @@
 namespace {
 
 constexpr const char* sshd = "/usr/sbin/sshd";
+// Outside any checkout: a clone in a 0700 home must not keep the test user out.
+constexpr const char* rigFolderTemplate = "/tmp/varnel-rig-XXXXXX";
 
 std::string writeFile(const std::string& path, const std::string& text, mode_t mode)
 {
@@ -108,7 +112,7 @@ std::string writeServerConfigs(const RigState& s)
     for (const auto& p : s.profiles)
         sshdConfig += "Port " + std::to_string(p.sshPort) + "\n";
     sshdConfig += "HostKey " + s.file("ssh_host_ed25519_key") + "\n"
-                  "PidFile " + s.file("sshd.pid") + "\n"
+                  "PidFile " + s.stateFile("sshd.pid") + "\n"
                   "AllowUsers " + s.user + "\n"
                   "AuthorizedKeysFile " + s.file("authorized_keys") + "\n"
                   "UsePAM no\n"
@@ -149,6 +153,28 @@ std::string writeServerConfigs(const RigState& s)
     return error;
 }
 
+// The state folder is root's; the rig's folder is one the test user passes through (0711) to its
+// own files, and the simulator runs from a copy in it.
+std::string makeFolders(RigState& s)
+{
+    std::error_code error;
+    std::filesystem::create_directories(s.stateDir, error);
+    ::chmod(s.stateDir.c_str(), 0700);
+    for (const char* stale : {"rig.env", "sshd.log", "inetd.log"})
+        std::remove(s.stateFile(stale).c_str());
+    std::string folder = rigFolderTemplate;
+    if (::mkdtemp(folder.data()) == nullptr)
+        return "cannot make a folder like " + std::string(rigFolderTemplate);
+    s.dir = folder;
+    ::chmod(s.dir.c_str(), 0711);
+    s.devsim = s.file("devsim");
+    std::filesystem::copy_file(s.builtDevsim, s.devsim, error);
+    if (error)
+        return "cannot copy " + s.builtDevsim + " to " + s.devsim + ": " + error.message();
+    ::chmod(s.devsim.c_str(), 0755);
+    return {};
+}
+
 } // namespace
 
 std::map<std::string, std::string> RigState::forTests() const
@@ -174,10 +200,9 @@ std::map<std::string, std::string> RigState::forTests() const
 
 std::string setUpRig(RigState& s)
 {
-    runProgram({"rm", "-rf", s.dir});
-    if (::mkdir(s.dir.c_str(), 0711) != 0)
-        return "cannot make " + s.dir;
-    ::chmod(s.dir.c_str(), 0711); // the test user passes through to its own files
+    std::string error = makeFolders(s);
+    if (!error.empty())
+        return error;
     s.password = randomText(20);
     s.enablePassword = randomText(20);
     s.keyPassphrase = randomText(20);
@@ -195,7 +220,7 @@ std::string setUpRig(RigState& s)
     for (const char* name : {"device", "challenge", "jump"})
         s.profiles.push_back({name, port(), port()});
 
-    std::string error = makeUser(s);
+    error = makeUser(s);
     if (error.empty())
         error = makeKeys(s);
     if (error.empty())
@@ -211,7 +236,10 @@ void tearDownRig(const RigState& s)
 {
     if (s.createdUser)
         retried({"userdel", s.user});
-    runProgram({"rm", "-rf", s.dir});
+    if (!s.dir.empty())
+        runProgram({"rm", "-rf", s.dir});
+    // The tests' state goes with what it names; the logs stay for a look after a failure.
+    std::remove(s.stateFile("rig.env").c_str());
     // Gone with the keeper, so that a later stop never signals a process that reused its id.
-    std::remove(RigState::keeperFile(s.dir).c_str());
+    std::remove(RigState::keeperFile(s.stateDir).c_str());
 }
