@@ -4,6 +4,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QFile>
+#include <QRegularExpression>
 
 #include "pentrel/terminal/terminal.h"
 #include "tests/support/test_app.h"
@@ -119,10 +120,17 @@ TEST_F(PuttyTerminalTest, FailedConnectIsShownAfterTheAddonsSawIt)
 {
     make("fatal");
     session->use(std::make_unique<CrlfFixupAddon>());
-    startSession();
-    EXPECT_EQ(takeTrace(":connected:"),
-              (QStringList{"a:connected:0: Network error: Connection refused\n", "b:connected:0: Network error: Connection refused\n"}));
-    EXPECT_TRUE(waitUntil([&] { return trace.contains("b:disconnected"); }));
+    session->onResize(100, 30);
+    // The exit may be handled in the same pass of the event loop as the failure: the whole trace
+    // is read once it is complete, so neither can be missed.
+    ASSERT_TRUE(waitUntil([&] { return trace.contains("b:disconnected"); }));
+    const QString failed = "CONNECT FAILED: Network error: Connection refused\n";
+    const QString shown = "CONNECT FAILED: Network error: Connection refused\r\n";
+    EXPECT_EQ(trace.filter(QRegularExpression(":connected:|disconnected|message:2:")),
+              (QStringList{"a:connected:0: Network error: Connection refused\n",
+                           "b:connected:0: Network error: Connection refused\n", "a:before-message:2:" + failed,
+                           "b:before-message:2:" + failed, "a:after-message:2:" + shown,
+                           "b:after-message:2:" + shown, "a:disconnected", "b:disconnected"}));
     EXPECT_EQ(terminalText(session->terminal()),
               "Connecting to 10.1.1.1...\nCONNECT FAILED: Network error: Connection refused");
     EXPECT_FALSE(session->isConnected());
