@@ -8,15 +8,23 @@
 #include "varnel/util/loger.h"
 
 namespace {
+
 const char* const kVariable = "VARNEL_TEST_LOGIN_USER";
-}
+
+#ifdef VARNEL_TEST_LOGIN
+constexpr bool kBuilt = true;
+#else
+constexpr bool kBuilt = false;
+#endif
+
+} // namespace
 
 void TestLogin::applyFromEnvironment()
 {
     const QString userId = qEnvironmentVariable(kVariable);
     // Instances started by this one log in by themselves.
     qunsetenv(kVariable);
-    if (!App::isDebugMode() || userId.isEmpty())
+    if (!kBuilt || userId.isEmpty())
         return;
     App& application = app();
     application.log().info(Logs::main, "test login as " + userId);
