@@ -1,11 +1,11 @@
 #include "varnel/autologin/expect_str_parser.h"
 
 #include <memory>
-#include <regex>
 
 #include <QStringList>
 
 #include "varnel/autologin/auto_login_exception.h"
+#include "varnel/autologin/login_regex.h"
 
 namespace {
 
@@ -31,15 +31,11 @@ int hexDigit(QChar c)
 LoginMatcher ExpectStrParser::compile(const QString& expect)
 {
     const QString pattern = buildRegexStr(expect);
-    std::shared_ptr<std::wregex> regex;
-    try {
-        regex = std::make_shared<std::wregex>(pattern.toStdWString(),
-                                              std::regex_constants::ECMAScript | std::regex_constants::icase);
-    } catch (const std::regex_error& e) {
+    auto regex = std::make_shared<const LoginRegex>(pattern);
+    if (!regex->isValid())
         throw AutoLoginException("invalid regex pattern:'" + pattern + "', build by:'" + expect + "'\nError:"
-                                 + QString::fromUtf8(e.what()));
-    }
-    return [regex](const QString& text) { return std::regex_search(text.toStdWString(), *regex); };
+                                 + regex->errorString());
+    return [regex](const QString& text) { return regex->search(text); };
 }
 
 QString ExpectStrParser::buildRegexStr(const QString& expect)

@@ -22,42 +22,35 @@ const std::vector<std::pair<QString, char16_t>>& namedChars()
 
 } // namespace
 
-bool SendStrFilter::apply(std::wstring& text) const
+bool SendStrFilter::apply(QString& text) const
 {
-    const std::wregex& pattern = patten();
-    std::wstring result;
-    bool matched = false;
-    auto rest = text.cbegin();
-    for (std::wsregex_iterator it(text.cbegin(), text.cend(), pattern), end; it != end; ++it) {
-        matched = true;
-        result.append(rest, (*it)[0].first);
-        result.append(mapStr(*it).toStdWString());
-        rest = (*it)[0].second;
-    }
-    if (!matched)
+    const std::optional<QList<QRegularExpressionMatch>> found = patten().matches(text);
+    if (!found || found->isEmpty())
         return false;
-    result.append(rest, text.cend());
+    QString result;
+    qsizetype rest = 0;
+    for (const QRegularExpressionMatch& match : *found) {
+        result.append(QStringView(text).mid(rest, match.capturedStart() - rest));
+        result.append(mapStr(match));
+        rest = match.capturedEnd();
+    }
+    result.append(QStringView(text).mid(rest));
     text = std::move(result);
     return true;
 }
 
-std::wregex SendStrFilter::makePatten(const QString& pattern)
+const LoginRegex& CtrlAltFilter::patten() const
 {
-    return std::wregex(pattern.toStdWString(), std::regex_constants::ECMAScript | std::regex_constants::icase);
-}
-
-const std::wregex& CtrlAltFilter::patten() const
-{
-    static const std::wregex pattern = makePatten("(\\[(ctrl|shift|alt)[\\+\\-]([A-Za-z])\\])");
+    static const LoginRegex pattern("(\\[(ctrl|shift|alt)[\\+\\-]([A-Za-z])\\])");
     return pattern;
 }
 
-QString CtrlAltFilter::mapStr(const std::wsmatch& match) const
+QString CtrlAltFilter::mapStr(const QRegularExpressionMatch& match) const
 {
-    if (match.size() != 4)
+    if (match.lastCapturedIndex() != 3)
         return {};
-    const QString modifier = QString::fromStdWString(match[2].str()).toUpper();
-    const QString letter = QString::fromStdWString(match[3].str()).toUpper();
+    const QString modifier = match.captured(2).toUpper();
+    const QString letter = match.captured(3).toUpper();
     if (modifier != "CTRL" && modifier != "^")
         return {};
     QString control;
@@ -66,33 +59,34 @@ QString CtrlAltFilter::mapStr(const std::wsmatch& match) const
     return control;
 }
 
-const std::wregex& CtrlSimbolFilter::patten() const
+const LoginRegex& CtrlSimbolFilter::patten() const
 {
-    static const std::wregex pattern = makePatten("(\\[(\\^)([A-Za-z])\\])");
+    static const LoginRegex pattern("(\\[(\\^)([A-Za-z])\\])");
     return pattern;
 }
 
-const std::wregex& AddCrCharFilter::patten() const
+// "\z" is the very end of the text; "$" would also match before a final line feed.
+const LoginRegex& AddCrCharFilter::patten() const
 {
-    static const std::wregex pattern = makePatten("(\\+\\\\r)$");
+    static const LoginRegex pattern("(\\+\\\\r)\\z");
     return pattern;
 }
 
-const std::wregex& SubCrCharFilter::patten() const
+const LoginRegex& SubCrCharFilter::patten() const
 {
-    static const std::wregex pattern = makePatten("(\\-\\\\r)$");
+    static const LoginRegex pattern("(\\-\\\\r)\\z");
     return pattern;
 }
 
-const std::wregex& SpecilCharFilter::patten() const
+const LoginRegex& SpecilCharFilter::patten() const
 {
-    static const std::wregex pattern = makePatten(buildPattenRegex());
+    static const LoginRegex pattern(buildPattenRegex());
     return pattern;
 }
 
-QString SpecilCharFilter::mapStr(const std::wsmatch& match) const
+QString SpecilCharFilter::mapStr(const QRegularExpressionMatch& match) const
 {
-    const QString name = QString::fromStdWString(match[1].str()).toUpper();
+    const QString name = match.captured(1).toUpper();
     for (const auto& [key, code] : namedChars()) {
         if (key == name)
             return QString(QChar(code));

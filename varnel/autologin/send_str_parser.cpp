@@ -1,7 +1,5 @@
 #include "varnel/autologin/send_str_parser.h"
 
-#include <string>
-
 #include "varnel/autologin/send_str_filter.h"
 
 QString SendStrParser::parseSendStr(const QString& sendStr)
@@ -11,7 +9,7 @@ QString SendStrParser::parseSendStr(const QString& sendStr)
     bool forced = false;
     bool removed = false;
     bool key = false;
-    std::wstring text = sendStr.toStdWString();
+    QString text = sendStr;
     for (const auto& filter : filters()) {
         if (!filter->apply(text))
             continue;
@@ -19,10 +17,9 @@ QString SendStrParser::parseSendStr(const QString& sendStr)
         removed = removed || filter->removeCr();
         key = key || filter->isKeyFilter();
     }
-    QString result = QString::fromStdWString(text);
     if (forced || !(removed || key))
-        result.append('\r');
-    return result;
+        text.append('\r');
+    return text;
 }
 
 const std::vector<std::unique_ptr<SendStrFilter>>& SendStrParser::filters()

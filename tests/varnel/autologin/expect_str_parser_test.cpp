@@ -2,6 +2,7 @@
 
 #include "varnel/autologin/auto_login_exception.h"
 #include "varnel/autologin/expect_str_parser.h"
+#include "tests/support/test_app.h"
 
 namespace {
 
@@ -53,6 +54,17 @@ TEST(ExpectStrParserTest, RejectedPatternsAndBadHexAreCompileErrors)
     }
     for (const char* bad : {"hex:3", "hex:zz", "hex:+3", "hex: 3"})
         EXPECT_THROW(ExpectStrParser::compile(bad), AutoLoginException) << bad;
+}
+
+TEST(ExpectStrParserTest, RunawayPatternsGiveUpOnLongLines)
+{
+    ensureTestApp();
+    // Each backtracks without end on a line that almost matches; the engine stops them.
+    for (const char* expect : {"regex:(a+)+$", "regex:(a|aa)*$", "regex:^(\\w+\\s?)*$"}) {
+        const LoginMatcher matcher = ExpectStrParser::compile(expect);
+        EXPECT_FALSE(matcher(QString(4000, 'a') + "!")) << expect;
+        EXPECT_TRUE(matcher(QString(10, 'a'))) << expect;
+    }
 }
 
 TEST(ExpectStrParserTest, OneCharacterRuleAndEscapingSet)

@@ -50,6 +50,18 @@ TEST_F(LoginScriptTest, MaximumCountLimitsMatches)
     }
 }
 
+TEST_F(LoginScriptTest, ARunawayPatternGivesUpAndTheLoginGoesOn)
+{
+    const LogTail log;
+    script.addExpectItem("regex:(a+)+$", "never");
+    script.addExpectItem("Username:", "admin");
+    script.addExpectItem("never", "");
+    EXPECT_FALSE(script.input(QString(5000, 'a') + "!"));
+    EXPECT_TRUE(log.hasLine("WARN", "regex match gave up, pattern:'(a+)+$', text length:5001")) << log.text().toStdString();
+    EXPECT_TRUE(script.input("Username: "));
+    EXPECT_EQ(sent, QStringList{"admin\r"});
+}
+
 TEST_F(LoginScriptTest, LastItemSendsThenChangesModeAndEmptySendStillMovesOn)
 {
     script.addExpectItem("Username:", "admin");
