@@ -5,9 +5,12 @@
 
 namespace {
 
-void selectHit(PentrelController& session, PentrelHelper& helper, int column, int line, int length)
+// The hit's place in the text is turned into cells: wide characters before it take two cells each.
+void selectHit(PentrelController& session, PentrelHelper& helper, const LineCells& cells, int hit, int length, int line)
 {
-    helper.selectText(Position{column, line}, Position{column + length - 1, line});
+    const int first = cells.columns[static_cast<size_t>(hit)];
+    const int last = cells.columns[static_cast<size_t>(hit + length)] - 1;
+    helper.selectText(Position{first, line}, Position{last, line});
     session.ensureVisible(line);
 }
 
@@ -36,18 +39,17 @@ bool FindMgr::onFindNext(const FindBoxOption& request)
         return false;
     PentrelHelper helper(session->terminal());
     const QString selected = helper.getSelectionText();
-    int startLine = helper.getFirstVisibleLine();
-    int startColumn = 0;
-    if (helper.isSelected()) {
-        startLine = helper.getSelectionLineStart();
-        startColumn = helper.getSelectionPostionStart().x + static_cast<int>(selected.size());
-    }
+    const bool selection = helper.isSelected();
+    const int startLine = selection ? helper.getSelectionLineStart() : helper.getFirstVisibleLine();
     for (int line = startLine, count = helper.getLineCount(); line < count; ++line) {
-        const QString text = helper.getLineText(line);
-        const int column = findStr(text, request, line == startLine ? startColumn : 0, false);
-        if (column < 0 || column >= text.size())
+        const LineCells cells = helper.getLineCells(line);
+        int start = 0;
+        if (line == startLine && selection)
+            start = cells.indexOf(helper.getSelectionPostionStart().x) + static_cast<int>(selected.size());
+        const int hit = findStr(cells.text, request, start, false);
+        if (hit < 0 || hit >= cells.text.size())
             continue;
-        selectHit(*session, helper, column, line, static_cast<int>(request.text.size()));
+        selectHit(*session, helper, cells, hit, static_cast<int>(request.text.size()), line);
         return true;
     }
     return false;
@@ -59,19 +61,17 @@ bool FindMgr::onFindPrevious(const FindBoxOption& request)
     if (!session)
         return false;
     PentrelHelper helper(session->terminal());
-    int startLine = helper.getFirstVisibleLine();
-    int startColumn = 0;
-    if (helper.isSelected()) {
-        startLine = helper.getSelectionLineStart();
-        startColumn = helper.getSelectionPostionStart().x;
-    }
+    const bool selection = helper.isSelected();
+    const int startLine = selection ? helper.getSelectionLineStart() : helper.getFirstVisibleLine();
     for (int line = startLine; line >= 0; --line) {
-        const QString text = helper.getLineText(line);
-        const int start = line == startLine ? startColumn - 1 : static_cast<int>(text.size());
-        const int column = findStr(text, request, start, true);
-        if (column < 0 || column >= text.size())
+        const LineCells cells = helper.getLineCells(line);
+        int start = static_cast<int>(cells.text.size());
+        if (line == startLine)
+            start = (selection ? cells.indexOf(helper.getSelectionPostionStart().x) : 0) - 1;
+        const int hit = findStr(cells.text, request, start, true);
+        if (hit < 0 || hit >= cells.text.size())
             continue;
-        selectHit(*session, helper, column, line, static_cast<int>(request.text.size()));
+        selectHit(*session, helper, cells, hit, static_cast<int>(request.text.size()), line);
         return true;
     }
     return false;

@@ -14,6 +14,28 @@ bool PentrelHelper::isValidLine(int line) const
     return line >= 0 && line < getLineCount();
 }
 
+namespace {
+
+// Empty cells read as blanks; the second half of a wide character adds nothing.
+void appendCell(QString& text, const Cell& cell)
+{
+    if (cell.width() == 0)
+        return;
+    const char32_t codePoint = cell.hasCodePoint() ? cell.codePoint() : 0;
+    if (codePoint == 0)
+        text += QLatin1Char(' ');
+    else
+        text += QString::fromUcs4(&codePoint, 1);
+}
+
+} // namespace
+
+int LineCells::indexOf(int column) const
+{
+    const auto at = std::lower_bound(columns.begin(), columns.end(), column);
+    return static_cast<int>(std::min(at - columns.begin(), static_cast<std::ptrdiff_t>(text.size())));
+}
+
 QString PentrelHelper::getLineText(int line, std::optional<int> start, std::optional<int> end) const
 {
     if (!isValidLine(line))
@@ -24,17 +46,28 @@ QString PentrelHelper::getLineText(int line, std::optional<int> start, std::opti
     const int to = std::min(end.value_or(last), last);
     QString text;
     text.reserve(std::max(to - from + 1, 0));
-    for (int column = from; column <= to; ++column) {
-        const Cell& cell = cells[column];
-        if (cell.width() == 0)
-            continue;
-        const char32_t codePoint = cell.hasCodePoint() ? cell.codePoint() : 0;
-        if (codePoint == 0)
-            text += QLatin1Char(' ');
-        else
-            text += QString::fromUcs4(&codePoint, 1);
-    }
+    for (int column = from; column <= to; ++column)
+        appendCell(text, cells[column]);
     return text;
+}
+
+LineCells PentrelHelper::getLineCells(int line) const
+{
+    LineCells out;
+    if (!isValidLine(line)) {
+        out.columns.push_back(0);
+        return out;
+    }
+    const auto& cells = m_terminal.buffer().lines()[line].cells();
+    const int count = static_cast<int>(cells.size());
+    out.text.reserve(count);
+    out.columns.reserve(static_cast<size_t>(count) + 1);
+    for (int column = 0; column < count; ++column) {
+        appendCell(out.text, cells[column]);
+        out.columns.resize(static_cast<size_t>(out.text.size()), column);
+    }
+    out.columns.push_back(count);
+    return out;
 }
 
 QString PentrelHelper::getMultiLineText(int from, int to) const

@@ -142,6 +142,30 @@ TEST_F(FindMgrViewTest, NextAndPreviousWalkTheHitsFromTheSelection)
     EXPECT_EQ(selectionStart(), (Position{8, 2}));
 }
 
+TEST_F(FindMgrViewTest, HitsAfterWideCharactersSelectTheirOwnCells)
+{
+    // Each wide character takes two cells; the emoji is also two UTF-16 units.
+    terminal.write(QStringLiteral("中文 abc\r\n😀 abc 文"));
+    settle();
+    struct Step {
+        bool next;
+        QString text;
+        Position start;
+        Position end;
+    };
+    const std::vector<Step> steps = {
+        {true, "abc", {5, 0}, {7, 0}}, {true, "abc", {3, 1}, {5, 1}},   {true, "文", {7, 1}, {8, 1}},
+        {false, "abc", {3, 1}, {5, 1}}, {false, "文", {2, 0}, {3, 0}}, {false, "中", {0, 0}, {1, 0}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.text.toStdString());
+        ASSERT_TRUE(step.next ? mgr.onFindNext(option(step.text)) : mgr.onFindPrevious(option(step.text)));
+        EXPECT_EQ(selectionStart(), step.start);
+        EXPECT_EQ(selectionEnd(), step.end);
+        EXPECT_EQ(PentrelHelper(terminal).getSelectionText(), step.text);
+    }
+}
+
 TEST_F(FindMgrViewTest, AHitOutsideTheShownRowsIsScrolledToTheMiddle)
 {
     const int rows = terminal.viewHeight();
