@@ -1,5 +1,6 @@
 #include "varnel/putty/session_log_addon.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include <QDateTime>
@@ -7,6 +8,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "pentrel/terminal/terminal.h"
 #include "varnel/mgr/execution_log_mgr.h"
 #include "varnel/pentrel/pentrel_helper.h"
 #include "varnel/putty/putty_terminal.h"
@@ -89,9 +91,24 @@ void SessionLogAddon::onAfterMessage(int, const QString&)
     m_flushed = false;
 }
 
+std::optional<QString> SessionLogAddon::onBeforeMessage(int, const QString& text)
+{
+    // Output that pushes lines out of the scroll-back while its first line is still unwritten:
+    // what stands is written first, since the check below runs only once a line has gone. A
+    // single line is written as it stands (the cursor is often already below it).
+    const std::optional<int> maxLines = terminal().terminal().maxLines();
+    if (maxLines && lineCount() + text.count(QLatin1Char('\n')) > *maxLines && newLines() >= lineCount() - 1)
+        flushLogs(lineCount() == 1);
+    return std::nullopt;
+}
+
 void SessionLogAddon::onBufferChange(int dropped)
 {
     m_droppedLines += dropped;
+    // Lines leave the top while the output goes on: they are written before they are gone,
+    // however long it runs without a pause.
+    if (newLines() >= std::min<qint64>(kFlushLines, lineCount() - 1))
+        flushLogs(false);
 }
 
 void SessionLogAddon::onDisConnected()
@@ -108,14 +125,19 @@ void SessionLogAddon::flushTest()
 {
     if (m_flushed)
         return;
-    if (m_clock() - m_recvEndDelay > m_lastRecv || lineCount() - m_lastFlushLineCount >= kFlushLines)
+    if (m_clock() - m_recvEndDelay > m_lastRecv || newLines() >= kFlushLines)
         flushLogs(false);
+}
+
+qint64 SessionLogAddon::newLines() const
+{
+    return lineCount() + m_droppedLines - m_lastFlushLineCount;
 }
 
 void SessionLogAddon::flushLogs(bool includeLastLine)
 {
     m_flushed = true;
-    m_lastFlushLineCount = lineCount();
+    m_lastFlushLineCount = lineCount() + m_droppedLines;
     flushLog(m_executionLog, includeLastLine);
     flushLog(m_sessionLog, includeLastLine);
 }

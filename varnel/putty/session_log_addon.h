@@ -15,8 +15,9 @@ class ExecutionLogMgr;
 class Loger;
 
 // Writes a session's lines to its execution log and to the session log the user turned on, when
-// the output pauses or every hundred-odd lines. The line still being written (usually the
-// prompt) waits until the session ends or the user looks at the log.
+// the output pauses or every hundred-odd lines, counted with the lines that left the scroll-back,
+// so that an output of any length reaches the logs whole. The line still being written (usually
+// the prompt) waits until the session ends or the user looks at the log.
 class SessionLogAddon : public PuttyTerminalAddon {
 public:
     using Clock = std::function<std::chrono::system_clock::time_point()>;
@@ -39,6 +40,7 @@ public:
     const SessionLogFile& executionLog() const { return m_executionLog; }
     const SessionLogFile& sessionLog() const { return m_sessionLog; }
 
+    std::optional<QString> onBeforeMessage(int level, const QString& text) override;
     void onAfterMessage(int level, const QString& text) override;
     void onBufferChange(int dropped) override;
     void onDisConnected() override;
@@ -46,6 +48,8 @@ public:
 
 private:
     void flushTest();
+    // Lines that came since the last flush, those dropped from the top since then included.
+    qint64 newLines() const;
     void flushLogs(bool includeLastLine);
     void flushLog(SessionLogFile& log, bool includeLastLine);
     int lineCount() const;
@@ -58,6 +62,7 @@ private:
     bool m_flushed = true;
     std::chrono::system_clock::time_point m_lastRecv;
     qint64 m_droppedLines = 0;
+    // Absolute: the line count plus the dropped lines, at the last flush.
     qint64 m_lastFlushLineCount = 0;
     SessionLogFile m_executionLog;
     SessionLogFile m_sessionLog;

@@ -75,6 +75,7 @@ protected:
 
     void output(const QString& text)
     {
+        EXPECT_EQ(m_addon->onBeforeMessage(1, text), std::nullopt);
         m_session->terminal().write(text);
         m_addon->onAfterMessage(1, text);
     }
@@ -187,22 +188,32 @@ TEST_F(SessionLogAddonTest, AnExecutionLogThatIsOffIsNeverWritten)
     EXPECT_TRUE(QDir(m_dir.file("logs")).entryList(QDir::Files).isEmpty());
 }
 
-TEST_F(SessionLogAddonTest, LinesThatLeftTheScrollBackAreMissingAndTheRestInOrder)
+TEST_F(SessionLogAddonTest, AnOutputLongerThanTheScrollBackReachesTheLogWhole)
 {
     const QString path = m_addon->genExecutionLogFile("R1");
     const int maxLines = *m_session->terminal().maxLines();
-    for (int i = 0; i < maxLines + 20; ++i) {
-        m_session->terminal().write(QStringLiteral("row %1\r\n").arg(i));
-        if (i == 10)
-            m_addon->onDisConnected(); // rows 0..10
-    }
+    const int total = 3 * maxLines;
+    // After the login's first lines, no pause: one message longer than the scroll-back, then line
+    // after line. Lines leave the top all the while, before the timer ever runs.
+    output("Connecting to 10.1.1.1...\r\n");
+    QString burst;
+    for (int i = 0; i < maxLines + 500; ++i)
+        burst += QStringLiteral("row %1\r\n").arg(i);
+    output(burst);
+    for (int i = maxLines + 500; i < total; ++i)
+        output(QStringLiteral("row %1\r\n").arg(i));
+    ASSERT_GT(m_session->droppedLines(), maxLines);
     m_addon->onDisConnected();
+    ASSERT_TRUE(waitUntil([&] { return read(path).count('\n') > total + 1; }));
     const QStringList lines = read(path).split('\n');
-    EXPECT_EQ(lines[10].trimmed(), "row 10");
-    // The flush resumes at the oldest line still in the buffer.
-    const QString resumed = QStringLiteral("row %1").arg(m_session->droppedLines());
-    EXPECT_EQ(lines[11].trimmed(), resumed);
-    EXPECT_EQ(lines[lines.size() - 3].trimmed(), QStringLiteral("row %1").arg(maxLines + 19));
+    EXPECT_EQ(lines[0].trimmed(), "Connecting to 10.1.1.1...");
+    int firstWrong = -1;
+    for (int i = 0; i < total && firstWrong < 0; ++i) {
+        if (lines[i + 1].trimmed() != QStringLiteral("row %1").arg(i))
+            firstWrong = i;
+    }
+    EXPECT_EQ(firstWrong, -1) << lines[firstWrong + 1].trimmed().toStdString();
+    EXPECT_EQ(lines.size(), total + 3); // the empty cursor line, and what follows its line end
 }
 
 } // namespace
