@@ -4,6 +4,7 @@
 
 #include <QCoro/QCoroSignal>
 #include <QFile>
+#include <QPointer>
 #include <QProcess>
 
 #include "varnel/app.h"
@@ -66,18 +67,14 @@ PuttyClient::~PuttyClient()
     clearKeyFile();
 }
 
+// Nobody waits for the process: it is reaped by the event loop once the kill took.
 void PuttyClient::killProcess()
 {
     if (!m_process)
         return;
-    QProcess* process = m_process;
-    m_process = nullptr;
+    QProcess* process = std::exchange(m_process, nullptr);
     QObject::disconnect(process, nullptr, this, nullptr);
-    if (process->state() != QProcess::NotRunning) {
-        process->kill();
-        process->waitForFinished(killWaitMs);
-    }
-    delete process;
+    dropProcess(process);
 }
 
 qint64 PuttyClient::processId() const
@@ -180,17 +177,22 @@ QCoro::Task<bool> PuttyClient::connectStep()
         guardChildProcess(*process);
         if (!app().fileSys().workingDir().isEmpty())
             process->setWorkingDirectory(app().fileSys().workingDir());
+        // Whatever ran before is let go of; its exit is not ours any more.
+        killProcess();
+        m_process = process;
+        // Wired before the start: its output and even its exit may come before the start is seen.
+        wireProcess(process);
         process->start(program, arguments);
-        if (!process->waitForStarted()) {
+        m_processId = process->processId();
+        const bool started = co_await awaitStart(process);
+        if (!*alive)
+            co_return false;
+        if (!started) {
             const QString error = process->errorString();
-            delete process;
+            if (m_process == process)
+                killProcess();
             throw std::runtime_error(error.toStdString());
         }
-        // Whatever ran before is let go of; its exit will be ignored.
-        if (m_process && m_process->state() != QProcess::NotRunning)
-            m_process->kill();
-        m_process = process;
-        m_processId = process->processId();
     } catch (const std::exception& e) {
         failure = "plink start failed, " + QString::fromStdString(e.what());
     }
@@ -202,7 +204,9 @@ QCoro::Task<bool> PuttyClient::connectStep()
     }
 
     logDebug("plink started:pid: " + QString::number(m_processId));
-    wireProcess(m_process);
+    // The first output may have decided the connect already, or a disconnect begun.
+    if (m_status != PuttyClientStatus::emConnecting)
+        co_return m_status == PuttyClientStatus::emConnected;
     startConnectTimer();
     co_return true;
 }
@@ -224,15 +228,16 @@ void PuttyClient::wireProcess(QProcess* process)
         m_stderrProcessor.processMessage(m_stderrDecoder.decode(process->readAllStandardError()));
     });
     QObject::connect(process, &QProcess::finished, this, [this, process](int exitCode) {
-        if (process != m_process) {
-            // The exit of a process we have already let go of (a reconnect started a new one).
-            process->deleteLater();
+        if (process != m_process)
             return;
-        }
         // What the process wrote before it ended comes first: a held error report decides the
         // connect result before the exit is seen.
         m_stderrProcessor.sendMessage();
-        defer([this, process, exitCode] { onProcessExit(process, exitCode); });
+        // A reconnect may let go of the process (and it be deleted) before this runs.
+        defer([this, exited = QPointer<QProcess>(process), exitCode] {
+            if (exited)
+                onProcessExit(exited, exitCode);
+        });
     });
 }
 
@@ -349,10 +354,9 @@ void PuttyClient::onConnectTimeout()
 
 void PuttyClient::onProcessExit(QProcess* process, int exitCode)
 {
-    if (process != m_process) {
-        process->deleteLater();
+    // A process we let go of is deleted by whoever let go of it.
+    if (process != m_process)
         return;
-    }
     logDebug("plink exited:pid: " + QString::number(m_processId) + ",exitCode:" + QString::number(exitCode));
     clearKeyFile();
     logDebug("on plink process exited,");

@@ -78,7 +78,8 @@ QCoro::Task<QString> PuttyGen::saveKeyFile(QString keyText, QString passPhrase)
     QObject::connect(&process, &QProcess::readyReadStandardError, [&] { onOutput(errDecoder(process.readAllStandardError())); });
     m_process = &process;
     process.start(program, {keyTextFile, "-o", convertedFile});
-    if (!process.waitForStarted()) {
+    const bool started = co_await awaitStart(&process);
+    if (!started) {
         qDebug() << "puttygen start failed:" << process.errorString();
         m_process = nullptr;
         QFile::remove(keyTextFile);
@@ -90,7 +91,9 @@ QCoro::Task<QString> PuttyGen::saveKeyFile(QString keyText, QString passPhrase)
     killer.setInterval(killPeriodMs);
     QObject::connect(&killer, &QTimer::timeout, &process, &QProcess::terminate);
     killer.start();
-    co_await qCoro(&process, &QProcess::finished);
+    // It may have ended while its start was awaited.
+    if (process.state() != QProcess::NotRunning)
+        co_await qCoro(&process, &QProcess::finished);
     killer.stop();
     m_process = nullptr;
 
