@@ -113,7 +113,11 @@ bool DeviceCli::command(const std::string& line)
         setTerminalLength(w[2]);
     else if (verb == "slow" && w.size() == 1)
         slow();
-    else if (verb == "size" && w.size() == 1)
+    else if (verb == "challenge" && w.size() == 1 && !m_config.challengeKey.empty()) {
+        // A challenge after the login, which the client must leave to the user.
+        if (answerChallenge())
+            m_io.write("% Challenge accepted\r\n");
+    } else if (verb == "size" && w.size() == 1)
         m_io.write(std::to_string(m_io.columns()) + " " + std::to_string(m_io.rows()) + "\r\n");
     else
         m_io.write("% Invalid input detected at '^' marker.\r\n");

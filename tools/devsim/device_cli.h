@@ -13,7 +13,8 @@ bool askLogin(TerminalIo& io, const DevsimConfig& config);
 std::vector<std::string> words(const std::string& line);
 
 // A router's command line: optional login and challenge, a user prompt "R1>", "enable" to "R1#",
-// and a few commands with short, long, paged and slow outputs.
+// a few commands with short, long, paged and slow outputs, and "challenge" (a challenge-key device
+// only): one more challenge after the login.
 class DeviceCli {
 public:
     DeviceCli(TerminalIo& io, DevsimConfig config);

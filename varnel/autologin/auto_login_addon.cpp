@@ -6,6 +6,7 @@
 #include "varnel/app.h"
 #include "varnel/autologin/auto_login_exception.h"
 #include "varnel/autologin/login_script_builder.h"
+#include "varnel/pentrel/pentrel_helper.h"
 #include "varnel/putty/putty_terminal.h"
 #include "varnel/util/config.h"
 #include "varnel/util/loger.h"
@@ -63,6 +64,14 @@ void AutoLoginAddon::onAfterMessage(int, const QString& text)
         return;
     m_textCache.feedChangedLines(terminal().terminal(), terminal().droppedLines(),
                                  [this](const QString& line) { return m_frame->input(line); });
+}
+
+bool AutoLoginAddon::atSecretPrompt() const
+{
+    if (!m_frame)
+        return false;
+    const PentrelHelper helper(terminal().terminal());
+    return m_frame->isSecretPrompt(helper.getLineText(helper.getCurrentLine()));
 }
 
 bool AutoLoginAddon::onOutputCommand(const QString& command, const LoginContext&)

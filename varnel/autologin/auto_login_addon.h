@@ -15,6 +15,8 @@ class AutoLoginAddon : public PuttyTerminalAddon {
 public:
     void onConnected(bool ok, const QString& text) override;
     void onAfterMessage(int level, const QString& text) override;
+    // The cursor's line is a prompt that the login answers with a password or pass phrase.
+    bool atSecretPrompt() const override;
 
     bool onOutputCommand(const QString& command, const LoginContext& context);
     // A command that holds an entry of the "not send" list is never typed.

@@ -39,6 +39,22 @@ bool AutoLoginFrame::input(const QString& text)
     return false;
 }
 
+bool AutoLoginFrame::loginEnded() const
+{
+    return curModeIndex < 0 || curModeIndex >= static_cast<int>(loginScripts.size());
+}
+
+bool AutoLoginFrame::isSecretPrompt(const QString& text) const
+{
+    if (preProcessScript && preProcessScript->isSecretPrompt(text))
+        return true;
+    for (const auto& script : loginScripts) {
+        if (script->isSecretPrompt(text))
+            return true;
+    }
+    return false;
+}
+
 bool AutoLoginFrame::onChangeMode(const QString&, const LoginContext&)
 {
     ++curModeIndex;
@@ -54,7 +70,8 @@ bool AutoLoginFrame::onOutputCommand(const QString& command, const LoginContext&
 
 bool AutoLoginFrame::rawInput(const QString& piece)
 {
-    if (!connectionData || connectionData->isLocal)
+    // Output after the login is the user's: a crafted banner or file must not get the password typed.
+    if (!connectionData || connectionData->isLocal || loginEnded())
         return false;
     const CliSetting& cli = connectionData->stDeviceSetting.cliSetting;
     if (!cli.decodeChallengeEnable)
@@ -90,6 +107,8 @@ bool AutoLoginFrame::rawInput(const QString& piece)
         log.error(Logs::putty, "get challenge text failed");
         return true;
     }
+    if (!answeredChallenges.insert(challenge).second)
+        return true;
     log.info(Logs::putty, "challenge text is " + challenge);
     log.info(Logs::putty, "decode challenge text");
     const QString code = decodeChallenge(challenge, key->keyContent, key->passwordPhrase);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <vector>
 
 #include <QString>
@@ -25,13 +26,21 @@ public:
     int curModeIndex = 0;
     std::unique_ptr<LoginScript> preProcessScript;
     QString lastInput;
+    // Challenges seen during this login: each is answered once at most.
+    std::set<QString> answeredChallenges;
 
     void addLoginScript(std::unique_ptr<LoginScript> script);
     bool input(const QString& text);
+    // The login runs while the current mode is one of the modes; then only the preprocess script
+    // still answers, and no challenge is answered any more.
+    bool loginEnded() const;
+    // Whether a script of this login would answer the text with a secret.
+    bool isSecretPrompt(const QString& text) const;
     bool onChangeMode(const QString& target, const LoginContext& context);
     bool onOutputCommand(const QString& command, const LoginContext& context);
 
-    // A raw piece of output checked against the domain's challenge rules; true when a rule matched.
+    // A raw piece of output checked against the domain's challenge rules during the login; true
+    // when a rule matched.
     bool rawInput(const QString& piece);
     static QString decodeChallenge(const QString& challenge, const QString& keyText, const QString& passphrase);
 

@@ -53,6 +53,16 @@ bool LoginScript::input(const QString& text)
     return false;
 }
 
+bool LoginScript::isSecretPrompt(const QString& text) const
+{
+    for (const LoginAction& action : actions) {
+        if (action.context.expectItem && action.context.expectItem->isMasked() && action.matcher
+            && action.matcher(text))
+            return true;
+    }
+    return false;
+}
+
 bool LoginScript::isAllowExcute(const ExpectItem& item) const
 {
     for (const int index : item.Dependencies) {

@@ -45,6 +45,8 @@ public:
     LoginAction compileExpectItem(const std::shared_ptr<ExpectItem>& item);
 
     bool input(const QString& text);
+    // Whether an item that types a secret (a password or pass phrase) matches the text.
+    bool isSecretPrompt(const QString& text) const;
     bool isAllowExcute(const ExpectItem& item) const;
     bool outputCommand(const QString& command, const LoginContext& context);
     bool changeMode(const LoginContext& context);

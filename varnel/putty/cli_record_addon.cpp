@@ -23,7 +23,7 @@ CliRecordAddon::CliRecordAddon(CliRecorder& recorder, const Config& config, Loge
 
 void CliRecordAddon::onBeforeInputData(const QString& text)
 {
-    if (text != QLatin1String("\r") && text != QLatin1String("\n"))
+    if ((text != QLatin1String("\r") && text != QLatin1String("\n")) || terminal().waitsForSecret())
         return;
     PentrelHelper helper(terminal().terminal());
     const std::optional<QString> command = CommandLineParser::fetchCommand(helper.getLineText(helper.getCurrentLine()));
@@ -35,7 +35,8 @@ void CliRecordAddon::onBeforeInputData(const QString& text)
 
 void CliRecordAddon::onPaste(const QString& text)
 {
-    if (!text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n')))
+    // A password pasted at its prompt is neither logged nor stored.
+    if ((!text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n'))) || terminal().waitsForSecret())
         return;
     QString rest = text;
     qsizetype start = 0;

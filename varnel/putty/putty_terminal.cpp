@@ -133,6 +133,17 @@ bool PuttyTerminal::isConnected() const
     return status == PuttyClientStatus::emConnected || status == PuttyClientStatus::emConnecting;
 }
 
+bool PuttyTerminal::waitsForSecret() const
+{
+    if (m_puttyClient->waitingPassword())
+        return true;
+    for (const auto& addon : m_addons) {
+        if (addon->atSecretPrompt())
+            return true;
+    }
+    return false;
+}
+
 int PuttyTerminal::getLineCount() const
 {
     return m_terminal->buffer().lines().size();
@@ -165,10 +176,12 @@ void PuttyTerminal::onInputData(const QString& text)
 
 void PuttyTerminal::onPaste(const QString& text)
 {
+    // Read before the text goes out: the answer ends plink's wait.
+    const bool secret = waitsForSecret();
     for (auto& addon : m_addons)
         addon->onPaste(text);
     onInputData(text);
-    if (!isConnected() || !auditing() || !(text.contains('\r') || text.contains('\n')))
+    if (secret || !isConnected() || !auditing() || !(text.contains('\r') || text.contains('\n')))
         return;
     std::vector<AuditLog> logs;
     for (const QString& command : pastedCommands(text))

@@ -46,6 +46,9 @@ public:
 
     // Connected or connecting.
     bool isConnected() const;
+    // The device waits for a password or pass phrase: plink announced one, or the login script
+    // knows the prompt on the cursor's line. What is typed or pasted now is not recorded.
+    bool waitsForSecret() const;
     int getLineCount() const;
     // The column count of the settings; none lets the terminal follow the view's width.
     static std::optional<int> getColumns();

@@ -23,3 +23,8 @@ void PuttyTerminalAddon::onError(int, const QString&) {}
 void PuttyTerminalAddon::onConnected(bool, const QString&) {}
 void PuttyTerminalAddon::onDisConnected() {}
 void PuttyTerminalAddon::release() {}
+
+bool PuttyTerminalAddon::atSecretPrompt() const
+{
+    return false;
+}

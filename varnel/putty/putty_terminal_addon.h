@@ -33,6 +33,9 @@ public:
     // The session is released (its tab closes).
     virtual void release();
 
+    // Whether the session waits at a prompt for a secret that this add-on knows of.
+    virtual bool atSecretPrompt() const;
+
 private:
     PuttyTerminal* m_terminal = nullptr;
 };

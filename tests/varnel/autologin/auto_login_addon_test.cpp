@@ -112,6 +112,27 @@ TEST(AutoLoginAddonTest, NotSendEntriesBlockCommandsWhateverTheirCase)
     EXPECT_EQ(idle.frame(), nullptr);
 }
 
+TEST(AutoLoginAddonTest, ThePasswordPromptsOfTheLoginAreSecretPrompts)
+{
+    ensureTestApp();
+    PuttyTerminal session(device(0, 23, "admin", "pw", "en"), false, 20);
+    auto owned = std::make_unique<AutoLoginAddon>();
+    AutoLoginAddon* addon = owned.get();
+    session.use(std::move(owned));
+    EXPECT_FALSE(session.waitsForSecret());
+    session.terminal().write(QStringLiteral("Connecting...\r\nPassword: "));
+    EXPECT_FALSE(session.waitsForSecret()); // no login built yet
+    addon->onConnected(true, {});
+    const std::vector<std::pair<QString, bool>> lines = {
+        {"\r\nUsername: ", false}, {"\r\npassword: ", true}, {"\r\nR1>", false},
+        {"enable\r\nPassword: ", true}, {"\r\nR1#", false}, {"\r\nPassphrase for key \"k\": ", false},
+    };
+    for (const auto& [text, secret] : lines) {
+        session.terminal().write(text);
+        EXPECT_EQ(session.waitsForSecret(), secret) << text.toStdString();
+    }
+}
+
 TEST(AutoLoginAddonTest, FailedBuildDropsTheEarlierFrameUntilABuildSucceeds)
 {
     ensureTestApp();

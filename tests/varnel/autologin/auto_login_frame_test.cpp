@@ -5,6 +5,7 @@
 #include "tests/varnel/autologin/challenge_keys.h"
 #include "tests/varnel/autologin/log_tail.h"
 #include "varnel/autologin/auto_login_frame.h"
+#include "varnel/autologin/login_script.h"
 #include "varnel/model/connection_data.h"
 
 namespace {
@@ -27,6 +28,11 @@ protected:
         connection->globalCliSetting.decodeChallengeRule.append(
             DecodeChallengeRule{"Challenge: $(challenge text) Response:", "$(password)$(challenge code)"});
         frame.connectionData = connection;
+        // One mode, which the user prompt ends: the login runs until then.
+        auto mode = std::make_unique<LoginScript>();
+        mode->name = "Non-privilege Mode";
+        mode->addExpectItem(">", "");
+        frame.addLoginScript(std::move(mode));
         frame.outputCallback = [this](const QString& command, const LoginContext& context) {
             sent.append(command);
             EXPECT_TRUE(context.expectItem->isMasked());
@@ -55,6 +61,25 @@ TEST_F(AutoLoginFrameTest, AnswersAChallengeWithoutLoggingTheAnswer)
         EXPECT_TRUE(text.contains(line)) << line;
     EXPECT_FALSE(text.contains("482913"));
     EXPECT_FALSE(text.contains("pw-77"));
+}
+
+TEST_F(AutoLoginFrameTest, ChallengesAreAnsweredOnceEachAndOnlyDuringTheLogin)
+{
+    const QString first = piece();
+    EXPECT_TRUE(frame.rawInput(first));
+    EXPECT_TRUE(frame.rawInput(first));
+    EXPECT_EQ(sent, QStringList{"pw-77482913\r"});
+    const QString second = "Challenge: " + keys.encipher("100200") + " Response: ";
+    EXPECT_TRUE(frame.rawInput(second));
+    EXPECT_EQ(sent, (QStringList{"pw-77482913\r", "pw-77100200\r"}));
+
+    // After the login a challenge-looking text is only output: a banner or a file the user shows.
+    EXPECT_TRUE(frame.input("R1>"));
+    ASSERT_TRUE(frame.loginEnded());
+    const LogTail log;
+    EXPECT_FALSE(frame.rawInput("Challenge: " + keys.encipher("300400") + " Response: "));
+    EXPECT_EQ(sent.size(), 2);
+    EXPECT_FALSE(log.text().contains("matched decode challenge rule"));
 }
 
 TEST_F(AutoLoginFrameTest, HandledPiecesThatCannotBeAnswered)

@@ -23,6 +23,13 @@ namespace {
 using namespace std::chrono_literals;
 using std::chrono::system_clock;
 
+// Stands for the add-on that knows the login's password prompts.
+class SecretPromptAddon : public PuttyTerminalAddon {
+public:
+    bool atSecretPrompt() const override { return secret; }
+    bool secret = false;
+};
+
 // A session that is never started: the test plays the device by writing to its terminal and
 // telling the add-on, as the session does with each message.
 class CliRecordAddonTest : public ::testing::Test {
@@ -147,6 +154,27 @@ TEST_F(CliRecordAddonTest, OnlyEnterOnACommandLineAndTheFirstPastedLineAreRecord
     EXPECT_TRUE(m_log.contains("terminal paste show clock, line 2"));
     m_session->onPaste("show users\nshow clock");
     EXPECT_EQ(m_recorder.entries().back().cmd, QStringLiteral("show users"));
+}
+
+TEST_F(CliRecordAddonTest, WhatIsTypedOrPastedAtAPasswordPromptIsNeitherLoggedNorStored)
+{
+    auto owned = std::make_unique<SecretPromptAddon>();
+    SecretPromptAddon& prompt = *owned;
+    m_session->use(std::move(owned));
+    output("R1>enable\r\nPassword: ");
+    prompt.secret = true;
+    m_session->onPaste("pasted-secret\r");
+    m_session->onInputData("\r");
+    EXPECT_EQ(m_recorder.count(), 0);
+    output("\r\nR1#");
+    prompt.secret = false;
+    enter("show clock");
+    ASSERT_EQ(m_recorder.count(), 1);
+    m_addon->onDisConnected();
+    ASSERT_TRUE(waitUntil([&] { return stored().size() == 1; }));
+    EXPECT_FALSE(stored().front().contains("pasted-secret"));
+    EXPECT_FALSE(m_log.text().contains("pasted-secret"));
+    EXPECT_FALSE(m_log.contains("terminal paste"));
 }
 
 TEST_F(CliRecordAddonTest, ScrollBackLimitKeepsTheRangesRight)

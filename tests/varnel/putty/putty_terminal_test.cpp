@@ -179,6 +179,20 @@ TEST_F(PuttyTerminalTest, PastedLinesAreAuditedOneRecordEach)
     EXPECT_TRUE(audit.logs.empty());
 }
 
+TEST_F(PuttyTerminalTest, APasswordPastedAtPlinksPromptIsNotAudited)
+{
+    make("password");
+    startSession();
+    app().config().setLiveAuditLogEnabled(true);
+    ASSERT_TRUE(session->waitsForSecret());
+    session->onPaste("pasted-secret\r");
+    EXPECT_FALSE(session->waitsForSecret()); // the answer ended the wait
+    session->onPaste("show clock\r");
+    ASSERT_TRUE(waitUntil([&] { return !audit.logs.empty(); }));
+    ASSERT_EQ(audit.logs.size(), 1u);
+    EXPECT_EQ(audit.logs.front().command, "show clock");
+}
+
 TEST_F(PuttyTerminalTest, LoginAuditOncePerConnection)
 {
     app().config().setLiveAuditLogEnabled(true);
