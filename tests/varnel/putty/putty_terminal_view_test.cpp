@@ -4,6 +4,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QDir>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTest>
 
@@ -208,10 +209,17 @@ TEST_F(PuttyTerminalViewTest, SecondaryClickOpensTheMenuAndReleaseGivesAFreshVie
     QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(20, 20));
     EXPECT_EQ(menus, 1);
 
-    TerminalView* before = &view->terminalView();
+    // The user sees an empty terminal, which shows what comes next and still opens the menu.
+    QPointer<TerminalView> before(&view->terminalView());
     session->release();
-    EXPECT_NE(&view->terminalView(), before);
+    EXPECT_TRUE(before.isNull());
     EXPECT_EQ(&view->terminalView().terminal(), &session->terminal());
+    EXPECT_EQ(terminalText(session->terminal()), QString());
+    EXPECT_TRUE(waitUntil([&] { return view->terminalView().isVisible(); }));
+    type("after release");
+    EXPECT_TRUE(waitUntil([&] { return terminalText(view->terminalView().terminal()).contains("after release"); }));
+    QTest::mouseClick(view->terminalView().viewport(), Qt::RightButton, {}, QPoint(20, 20));
+    EXPECT_EQ(menus, 2);
 }
 
 } // namespace
