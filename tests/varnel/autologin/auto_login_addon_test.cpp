@@ -266,7 +266,7 @@ TEST_F(AutoLoginAddonRigTest, TelnetDeviceAnswersItsOwnPrompts)
     EXPECT_FALSE(shown.contains(rig->password()));
 }
 
-TEST_F(AutoLoginAddonRigTest, ChallengeIsAnsweredWithTheConfiguredKey)
+TEST_F(AutoLoginAddonRigTest, ChallengeIsAnsweredDuringTheLoginOnly)
 {
     cacheHostKey(rig->sshPort("challenge"));
     auto data = device(1, rig->sshPort("challenge"), rig->user(), rig->password(), rig->enablePassword());
@@ -277,10 +277,22 @@ TEST_F(AutoLoginAddonRigTest, ChallengeIsAnsweredWithTheConfiguredKey)
     data->decodeChallengePrivateKey(key);
     data->globalCliSetting.decodeChallengeRule.append(
         DecodeChallengeRule{"Challenge: $(challenge text) Response:", "$(challenge code)"});
+    const LogTail puttyLog;
     open(data);
     ASSERT_TRUE(ends("R1#")) << text().toStdString();
     EXPECT_TRUE(text().contains("Challenge: "));
     EXPECT_FALSE(text().contains("% Challenge failed"));
+    EXPECT_EQ(puttyLog.text().count("challenge response valid"), 1);
+
+    // The same kind of text after the login is the device's output, not a question for us.
+    session->onInputData("challenge\r");
+    ASSERT_TRUE(ends("Response:")) << text().toStdString();
+    EXPECT_FALSE(waitUntil([&] { return !text().trimmed().endsWith("Response:"); }, 1500)) << text().toStdString();
+    EXPECT_EQ(puttyLog.text().count("challenge response valid"), 1);
+    session->onInputData("no\r");
+    ASSERT_TRUE(ends("R1#")) << text().toStdString();
+    EXPECT_TRUE(text().contains("% Challenge failed"));
+    EXPECT_FALSE(text().contains("% Challenge accepted"));
 }
 
 TEST_F(AutoLoginAddonRigTest, JumpboxByTelnetReachesTheNestedDeviceBySsh)

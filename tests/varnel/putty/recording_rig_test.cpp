@@ -4,6 +4,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QDir>
+#include <QDirIterator>
 
 #include "pentrel/terminal/terminal.h"
 #include "tests/support/await_task.h"
@@ -62,6 +63,25 @@ protected:
         EXPECT_TRUE(waitUntil([] { return !plinkLeft(); }, 5000)) << "plink left running";
     }
 
+    // A session tab's chain over the device profile's SSH port; the execution log goes to logPath.
+    void open(AuditLogUploader* audit = nullptr)
+    {
+        session = std::make_unique<PuttyTerminal>(deviceConnection("127.0.0.1", rig->sshPort(), 1, rig->user(), {}),
+                                                  false, 20, audit);
+        session->use(std::make_unique<PuttyDebugAddon>());
+        session->use(std::make_unique<ReloginAddon>());
+        session->use(std::make_unique<CliRecordAddon>(recorder, config, log.log()));
+        session->use(std::make_unique<CrlfFixupAddon>());
+        auto logs = std::make_unique<SessionLogAddon>(config, log.log(), *executionLogMgr);
+        logPath = logs->genExecutionLogFile("R1 lab:22");
+        session->use(std::move(logs));
+        session->onResize(100, 30);
+        ASSERT_TRUE(shows("Store key in cache?")) << text().toStdString();
+        type("y\r");
+        ASSERT_TRUE(shows("'s password:")) << text().toStdString();
+    }
+    QString logText() const { return QString::fromUtf8(TempDir::read(logPath)); }
+
     QString text() { return terminalText(session->terminal()); }
     bool shows(const QString& what, int ms = loginMs)
     {
@@ -81,25 +101,13 @@ protected:
                   []() -> QCoro::Task<QStringList> { co_return QStringList{}; }};
     CliRecorder recorder{"1234567", db, log.log()};
     std::unique_ptr<PuttyTerminal> session;
+    QString logPath;
 };
 
 TEST_F(RecordingRigTest, ShowVersionGivesOneRowAndTheExecutionLogHoldsTheSession)
 {
-    session = std::make_unique<PuttyTerminal>(deviceConnection("127.0.0.1", rig->sshPort(), 1, rig->user(), {}), false, 20);
-    session->use(std::make_unique<PuttyDebugAddon>());
-    session->use(std::make_unique<ReloginAddon>());
-    session->use(std::make_unique<CliRecordAddon>(recorder, config, log.log()));
-    session->use(std::make_unique<CrlfFixupAddon>());
-    auto logs = std::make_unique<SessionLogAddon>(config, log.log(), *executionLogMgr);
-    SessionLogAddon& sessionLog = *logs;
-    const QString path = sessionLog.genExecutionLogFile("R1 lab:22");
-    ASSERT_TRUE(path.startsWith(dir.file("logs/R1_lab_22_"))) << path.toStdString();
-    session->use(std::move(logs));
-    session->onResize(100, 30);
-
-    ASSERT_TRUE(shows("Store key in cache?")) << text().toStdString();
-    type("y\r");
-    ASSERT_TRUE(shows("'s password:")) << text().toStdString();
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_TRUE(logPath.startsWith(dir.file("logs/R1_lab_22_"))) << logPath.toStdString();
     type(rig->password() + "\r");
     ASSERT_TRUE(shows("R1>")) << text().toStdString();
 
@@ -118,16 +126,75 @@ TEST_F(RecordingRigTest, ShowVersionGivesOneRowAndTheExecutionLogHoldsTheSession
     EXPECT_TRUE(session->loggedIn());
 
     // The execution log has the session's lines, but not the prompt still being typed on.
-    ASSERT_TRUE(waitUntil([&] { return QString::fromUtf8(TempDir::read(path)).contains("Configuration register is"); }, 5000));
-    const QString written = QString::fromUtf8(TempDir::read(path));
+    ASSERT_TRUE(waitUntil([&] { return logText().contains("Configuration register is"); }, 5000));
+    const QString written = logText();
     EXPECT_TRUE(written.contains("R1>show version\nSimulated Router Software"));
     EXPECT_FALSE(written.contains(rig->password()));
     EXPECT_FALSE(written.trimmed().endsWith("R1>"));
 
     QCoro::waitFor(session->disconnect());
-    ASSERT_TRUE(waitUntil([&] { return QString::fromUtf8(TempDir::read(path)).trimmed().endsWith("R1>"); }, 5000))
-        << TempDir::read(path).right(200).toStdString();
+    ASSERT_TRUE(waitUntil([&] { return logText().trimmed().endsWith("R1>"); }, 5000)) << logText().right(200).toStdString();
     EXPECT_EQ(rows().size(), 1);
+}
+
+TEST_F(RecordingRigTest, ALongOutputReachesTheExecutionLogWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    type(rig->password() + "\r");
+    ASSERT_TRUE(shows("R1>")) << text().toStdString();
+    type("show big 10000\r");
+    ASSERT_TRUE(waitUntil([&] { return text().endsWith("line 10000\nR1>"); })) << text().right(200).toStdString();
+    ASSERT_GT(session->droppedLines(), 0); // far more than the scroll-back holds
+    ASSERT_TRUE(waitUntil([&] { return logText().contains("\nline 10000\n"); }, 5000));
+    QStringList lines;
+    for (const QString& line : logText().split('\n')) {
+        if (line.startsWith("line "))
+            lines << line.trimmed();
+    }
+    ASSERT_EQ(lines.size(), 10000);
+    int firstWrong = -1;
+    for (int i = 0; i < 10000 && firstWrong < 0; ++i) {
+        if (lines[i] != QStringLiteral("line %1").arg(i + 1))
+            firstWrong = i;
+    }
+    EXPECT_EQ(firstWrong, -1) << lines[std::max(firstWrong, 0)].toStdString();
+}
+
+TEST_F(RecordingRigTest, APasswordPastedAtTheSshPromptIsWrittenNowhere)
+{
+    FakeAuditLog audit;
+    app().config().setLiveAuditLogEnabled(true);
+    ASSERT_NO_FATAL_FAILURE(open(&audit));
+    ASSERT_TRUE(session->waitsForSecret());
+    session->onPaste(rig->password() + "\r");
+    ASSERT_TRUE(shows("R1>")) << text().toStdString();
+    session->onPaste("show version\r");
+    ASSERT_TRUE(waitUntil([&] { return rows().size() == 1; }, 5000));
+    QCoro::waitFor(session->disconnect());
+    app().config().setLiveAuditLogEnabled(false);
+    ASSERT_TRUE(waitUntil([&] { return logText().trimmed().endsWith("R1>"); }, 5000));
+    app().log().flush();
+
+    EXPECT_EQ(rows().front().command, "show version");
+    ASSERT_FALSE(audit.logs.empty());
+    for (const AuditLog& record : audit.logs) {
+        EXPECT_FALSE(record.command.contains(rig->password()));
+        EXPECT_FALSE(record.message.contains(rig->password()));
+    }
+    EXPECT_TRUE(log.contains("terminal paste show version"));
+    EXPECT_FALSE(log.text().contains(rig->password()));
+    // Every file the run wrote: the store, the execution log, and the client's own logs.
+    const QByteArray secret = rig->password().toUtf8();
+    int files = 0;
+    for (const QString& folder : {dir.path(), app().fileSys().publicDataDir()}) {
+        QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            ++files;
+            EXPECT_FALSE(TempDir::read(path).contains(secret)) << path.toStdString();
+        }
+    }
+    EXPECT_GE(files, 3);
 }
 
 } // namespace
