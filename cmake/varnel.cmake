@@ -6,8 +6,15 @@ if(VARNEL_SANITIZE)
 endif()
 
 # Warnings are errors in our own code only; third-party headers come in as system includes.
+# GCC 12's optimiser reports bounds, overlaps and overflows in inlined library code that are not
+# there: those three are off in optimised builds, where alone they appear; every other warning
+# still stops the build.
 function(varnel_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE
+      "$<$<NOT:$<CONFIG:Debug>>:-Wno-array-bounds;-Wno-restrict;-Wno-stringop-overflow>")
+  endif()
 endfunction()
 
 # Targets that must be built before the tests run (package programs, libraries, assets).
