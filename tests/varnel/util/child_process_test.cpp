@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QCoro/QCoroTask>
 #include <QDir>
+#include <QPointer>
 #include <QProcess>
 
+#include "tests/support/temp_dir.h"
 #include "tests/support/test_app.h"
 
 namespace {
@@ -61,6 +64,33 @@ TEST(ChildProcessTest, ChildRunsInItsOwnSessionAndDiesWithUs)
     helper.kill();
     ASSERT_TRUE(helper.waitForFinished(5000));
     EXPECT_TRUE(waitUntil([&] { return !running(child); }, 3000)) << "the child outlived its parent";
+}
+
+TEST(ChildProcessTest, TheStartIsAwaitedToItsOutcome)
+{
+    TempDir dir;
+    const QString notExecutable = dir.write("plain", "#!/bin/sh\n");
+    const std::vector<std::pair<QString, bool>> cases = {
+        {"/bin/sleep", true}, {dir.file("missing"), false}, {notExecutable, false}};
+    for (const auto& [program, runs] : cases) {
+        QProcess process;
+        process.start(program, {"5"});
+        EXPECT_EQ(QCoro::waitFor(awaitStart(&process)), runs) << program.toStdString();
+        EXPECT_EQ(process.state() == QProcess::Running, runs) << program.toStdString();
+        process.kill();
+        process.waitForFinished(5000);
+    }
+}
+
+TEST(ChildProcessTest, ADroppedProcessIsKilledAndDeletedOnceItEnded)
+{
+    QPointer<QProcess> process = new QProcess();
+    process->start("/bin/sleep", {"30"});
+    ASSERT_TRUE(QCoro::waitFor(awaitStart(process.data())));
+    const qint64 pid = process->processId();
+    dropProcess(process.data());
+    EXPECT_TRUE(waitUntil([&] { return process.isNull(); }, 5000));
+    EXPECT_FALSE(running(pid));
 }
 
 } // namespace
