@@ -191,7 +191,7 @@ TEST_F(PuttyClientTest, SilenceTimesOutAndKillsPlink)
     EXPECT_FALSE(plinkLeft());
 }
 
-TEST_F(PuttyClientTest, MissingPlinkFailsToStart)
+TEST_F(PuttyClientTest, MissingOrUnrunnablePlinkFailsToStart)
 {
     bin->remove("plink");
     make();
@@ -200,6 +200,17 @@ TEST_F(PuttyClientTest, MissingPlinkFailsToStart)
     EXPECT_FALSE(connected.front().first);
     EXPECT_EQ(connected.front().second, "plink start failed, cann't find path of plink");
     EXPECT_EQ(client->status(), PuttyClientStatus::emExited);
+
+    // A file that cannot be run fails only once the start has been tried.
+    QFile(bin->file("assets/bin/linux/plink")).open(QIODevice::WriteOnly);
+    connected.clear();
+    make();
+    EXPECT_FALSE(QCoro::waitFor(client->connect("10.1.1.1")));
+    ASSERT_EQ(connected.size(), 1u);
+    EXPECT_TRUE(connected.front().second.startsWith("plink start failed, ")) << connected.front().second.toStdString();
+    EXPECT_NE(connected.front().second, "plink start failed, cann't find path of plink");
+    EXPECT_EQ(client->status(), PuttyClientStatus::emExited);
+    EXPECT_EQ(client->processId(), 0);
 }
 
 TEST_F(PuttyClientTest, UserPromptIsEchoedLocallyAndAnsweredWithLineFeed)
