@@ -231,7 +231,11 @@ void PuttyClient::wireProcess(QProcess* process)
         if (process != m_process)
             return;
         // What the process wrote before it ended comes first: a held error report decides the
-        // connect result before the exit is seen.
+        // connect result before the exit is seen. A character cut by the exit is shown as U+FFFD,
+        // not dropped.
+        if (const QString rest = m_stdoutDecoder.flush(); !rest.isEmpty())
+            defer([this, rest] { onStdout(rest); });
+        m_stderrProcessor.processMessage(m_stderrDecoder.flush());
         m_stderrProcessor.sendMessage();
         // A reconnect may let go of the process (and it be deleted) before this runs.
         defer([this, exited = QPointer<QProcess>(process), exitCode] {

@@ -22,6 +22,7 @@ const std::map<QString, QString>& scripts()
         {"error", R"(err ERROR: refused\n)" "\nhang"},
         {"silent", "relay"},
         {"exit", R"(out bye\r\n)" "\nexit 3"},
+        {"cut-exit", R"(out bye\r\ncaf\xc3)" "\nexit 3"},
         {"split", R"(out caf\xc3)" "\nsleep 300\n" R"(out \xa9\r\n)" "\nrelay"},
         {"cut", R"(out caf\xc3)" "\nsleep 300\n" R"(out \x1b[31mred\x1b[0m\r\n)" "\nrelay"},
         {"hostkey", R"(err The host key is not cached for this server:\n  127.0.0.1 (port 22)\n)"

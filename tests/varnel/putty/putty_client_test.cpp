@@ -331,6 +331,15 @@ TEST_F(PuttyClientTest, CharacterCutByAChunkLosesNothingAfterIt)
     EXPECT_EQ(shown(), QStringLiteral("caf\uFFFD\x1b[31mred\x1b[0m\r\n"));
 }
 
+TEST_F(PuttyClientTest, CharacterCutByTheExitIsShownAsAReplacement)
+{
+    make();
+    start("cut-exit");
+    ASSERT_TRUE(waitUntil([&] { return client->status() == PuttyClientStatus::emExited; }));
+    EXPECT_EQ(shown(), QStringLiteral("bye\r\ncaf\uFFFD"));
+    EXPECT_EQ(disconnected, 1);
+}
+
 TEST_F(PuttyClientTest, HostKeyQuestionIsLeftToTheUser)
 {
     make();
