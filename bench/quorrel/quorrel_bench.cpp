@@ -1,8 +1,9 @@
 // The line diff side by side with GNU diff, in one run: on generated 100,000-line pairs (scattered
 // edits, a moved block, all different) the library's Compare in process, quorrel_cli as a process,
 // and GNU diff as a process with `-E -y -W 8` and with its normal output; then DiffLib::compare end
-// to end (worker hops, parse, character diffs) on 4,096 lines a side with 10 % changed rows.
-// Prints the median of each and the ratios against the targets.
+// to end (worker hops, parse, character diffs) on 4,096 lines a side with 10 % changed rows, and
+// the compare controller's rows built from that result. Prints the median of each and the ratios
+// against the targets.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -20,6 +21,7 @@
 
 #include "fixture_gen.h"
 #include "quorrel.h"
+#include "varnel/compare/compare_controller.h"
 #include "varnel/compare/diff_lib.h"
 #include "varnel/util/loger.h"
 
@@ -123,16 +125,23 @@ int main(int argc, char** argv)
     const QString left = prepared(small);
     const QString right = prepared(quorrel_fixtures::withChangedLines(2, small, 410));
     Loger log;
-    int changed = 0;
+    DiffResult result;
     const double endToEnd = medianMs([&] {
         DiffLib lib(left, right, dir.path(), log);
-        const DiffResult result = QCoro::waitFor(lib.compare());
-        changed = static_cast<int>(std::count_if(result.lines.begin(), result.lines.end(),
-                                                 [](const DiffLine& line) { return line.type == DiffType::changed; }));
+        result = QCoro::waitFor(lib.compare());
     });
+    const int changed = static_cast<int>(std::count_if(result.lines.begin(), result.lines.end(),
+                                                       [](const DiffLine& line) { return line.type == DiffType::changed; }));
     const bool endToEndMet = endToEnd <= 50.0;
     allMet = allMet && endToEndMet;
     std::printf("\nDiffLib::compare, 4,096 lines a side, %d changed rows (%s back end): %.1f ms, %.2f of the 50 ms target (%s)\n",
                 changed, DiffLib::useDiffExe() ? "executable" : "library", endToEnd, endToEnd / 50.0, verdict(endToEndMet));
+
+    CompareController controller({[] { return 4096; }, [] { return 4; }, {}}, log);
+    const double rebuild = medianMs([&] { controller.rebuildDiffView(result); });
+    const bool rebuildMet = rebuild <= 50.0 && controller.rows().size() == result.lines.size();
+    allMet = allMet && rebuildMet;
+    std::printf("CompareController::rebuildDiffView, %lld rows, %d changed: %.1f ms, %.2f of the 50 ms target (%s)\n",
+                static_cast<long long>(controller.rows().size()), changed, rebuild, rebuild / 50.0, verdict(rebuildMet));
     return allMet ? 0 : 1;
 }

@@ -1,0 +1,186 @@
+#include "varnel/view/compare/compare_views.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include "varnel/compare/compare_controller.h"
+
+namespace {
+
+constexpr int stripWidth = 10;
+constexpr int barThickness = 10;
+constexpr int shownFromHeight = 5;
+constexpr QRgb separatorColor = 0xFFF4F4F4;
+// The kit's box border, until the kit's own border is there to wrap the views.
+constexpr QRgb borderColor = 0xFFDEDEDE;
+constexpr double borderRadius = 4;
+
+const QString barStyle = QStringLiteral(
+    "QScrollBar { background: transparent; margin: 0; border: none; }"
+    "QScrollBar:vertical { width: 10px; }"
+    "QScrollBar:horizontal { height: 10px; }"
+    "QScrollBar::handle { background: #C1C1C1; border-radius: 5px; }"
+    "QScrollBar::handle:vertical { min-height: 20px; }"
+    "QScrollBar::handle:horizontal { min-width: 20px; }"
+    "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
+    "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }");
+
+} // namespace
+
+// A scroll bar in rows or columns as the controller moves it; its range follows the controller.
+class CompareViews::BarClient : public CompareScrollController::Client {
+public:
+    BarClient(QScrollBar& bar, std::function<int()> range, std::function<int()> page)
+        : m_bar(bar), m_range(std::move(range)), m_page(std::move(page))
+    {
+    }
+
+    double maxScrollExtent() const override { return m_range(); }
+
+    void jumpTo(double offset) override
+    {
+        updateRange();
+        m_bar.setValue(static_cast<int>(std::ceil(offset - 1e-9)));
+    }
+
+    void updateRange()
+    {
+        m_bar.setRange(0, m_range());
+        m_bar.setPageStep(std::max(1, m_page()));
+    }
+
+private:
+    QScrollBar& m_bar;
+    std::function<int()> m_range;
+    std::function<int()> m_page;
+};
+
+CompareViews::CompareViews(TerminalViewController& compareFont, CompareController& controller, bool showHorizontalBar,
+                           MenuCallback onMenu, QWidget* parent)
+    : QWidget(parent), m_controller(controller)
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(1, 1, 1, 1);
+    outer->setSpacing(0);
+
+    m_content = new QWidget(this);
+    auto* row = new QHBoxLayout(m_content);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    m_left = new CompareView(compareFont, controller.getTerminal(CompareViewSide::Left), controller,
+                             CompareViewSide::Left, onMenu, m_content);
+    m_left->setObjectName(QStringLiteral("compareViewLeft"));
+    m_right = new CompareView(compareFont, controller.getTerminal(CompareViewSide::Right), controller,
+                              CompareViewSide::Right, onMenu, m_content);
+    m_right->setObjectName(QStringLiteral("compareViewRight"));
+    auto* separator = new QWidget(m_content);
+    separator->setFixedWidth(stripWidth);
+    separator->setAutoFillBackground(true);
+    QPalette palette = separator->palette();
+    palette.setColor(QPalette::Window, QColor::fromRgba(separatorColor));
+    separator->setPalette(palette);
+    m_verticalBar = new QScrollBar(Qt::Vertical, m_content);
+    m_verticalBar->setObjectName(QStringLiteral("compareVerticalBar"));
+    m_verticalBar->setFixedWidth(barThickness);
+    m_verticalBar->setStyleSheet(barStyle);
+    row->addWidget(m_left, 1);
+    row->addWidget(separator);
+    row->addWidget(m_right, 1);
+    row->addWidget(m_verticalBar);
+    outer->addWidget(m_content, 1);
+
+    m_verticalClient = std::make_unique<BarClient>(
+        *m_verticalBar, [&controller] { return std::max(0, controller.height() - controller.viewHeight()); },
+        [&controller] { return controller.viewHeight(); });
+    controller.vScrollController().attach(m_verticalClient.get());
+    connect(m_verticalBar, &QScrollBar::valueChanged, this,
+            [this](int value) { m_controller.setScrollOffsetFromTop(value); });
+
+    if (showHorizontalBar) {
+        m_horizontalBar = new QScrollBar(Qt::Horizontal, this);
+        m_horizontalBar->setObjectName(QStringLiteral("compareHorizontalBar"));
+        m_horizontalBar->setFixedHeight(barThickness);
+        m_horizontalBar->setStyleSheet(barStyle);
+        outer->addWidget(m_horizontalBar);
+        m_horizontalClient = std::make_unique<BarClient>(
+            *m_horizontalBar, [&controller] { return std::max(0, controller.maxRowWidth() - controller.viewWidth()); },
+            [&controller] { return controller.viewWidth(); });
+        controller.hScrollController().attach(m_horizontalClient.get());
+        connect(m_horizontalBar, &QScrollBar::valueChanged, this,
+                [this](int value) { m_controller.setLeftOffset(value); });
+    }
+
+    // The wheel over either side moves the bar both follow.
+    m_left->installEventFilter(this);
+    m_right->installEventFilter(this);
+
+    m_controller.resetScroll();
+    connect(&m_controller, &CompareController::changed, this, &CompareViews::diffDataChanged);
+    // Rows rebuilt change the ranges too; every rebuild refreshes the terminals.
+    m_controller.terminalLeft().addListener(this, [this] { diffDataChanged(); });
+    diffDataChanged();
+}
+
+CompareViews::~CompareViews()
+{
+    m_controller.terminalLeft().removeListener(this);
+    m_controller.vScrollController().detach(m_verticalClient.get());
+    if (m_horizontalClient)
+        m_controller.hScrollController().detach(m_horizontalClient.get());
+}
+
+CompareView& CompareViews::view(CompareViewSide side) const
+{
+    return side == CompareViewSide::Left ? *m_left : *m_right;
+}
+
+void CompareViews::diffDataChanged()
+{
+    m_verticalClient->updateRange();
+    if (m_horizontalClient)
+        m_horizontalClient->updateRange();
+}
+
+void CompareViews::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const bool shown = height() >= shownFromHeight;
+    m_content->setVisible(shown);
+    if (m_horizontalBar)
+        m_horizontalBar->setVisible(shown);
+}
+
+void CompareViews::paintEvent(QPaintEvent*)
+{
+    if (height() < shownFromHeight)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor::fromRgba(borderColor), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), borderRadius, borderRadius);
+}
+
+bool CompareViews::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Wheel && (watched == m_left || watched == m_right)) {
+        scrollByWheel(static_cast<QWheelEvent*>(event));
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CompareViews::scrollByWheel(QWheelEvent* event)
+{
+    const QPoint delta = event->angleDelta();
+    QScrollBar* bar = m_horizontalBar && std::abs(delta.x()) > std::abs(delta.y()) ? m_horizontalBar : m_verticalBar;
+    QCoreApplication::sendEvent(bar, event);
+}

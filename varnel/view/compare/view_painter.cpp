@@ -1,0 +1,187 @@
+#include "varnel/view/compare/view_painter.h"
+
+#include <algorithm>
+#include <map>
+#include <tuple>
+
+#include <QPainter>
+
+#include "pentrel/frontend/terminal_style.h"
+#include "pentrel/frontend/terminal_view_controller.h"
+#include "pentrel/frontend/text_layout_cache_v2.h"
+#include "pentrel/terminal/terminal.h"
+#include "varnel/compare/compare_controller.h"
+
+namespace {
+
+TerminalColor halfOpacity(TerminalColor color)
+{
+    const TerminalColor alpha = ((color >> 24) + 1) / 2;
+    return (color & 0x00FFFFFF) | alpha << 24;
+}
+
+} // namespace
+
+ViewPainter::ViewPainter(Terminal& terminal, const CompareController& controller, const TerminalViewController& font,
+                         Settings settings)
+    : m_terminal(terminal), m_controller(controller), m_font(font), m_settings(settings)
+{
+}
+
+bool ViewPainter::shouldRepaint() const
+{
+    return m_terminal.dirty();
+}
+
+PaintOps ViewPainter::paintOps() const
+{
+    PaintOps ops;
+    paintRowBackground(ops);
+    paintBackground(ops);
+    paintSelection(ops);
+    paintText(ops);
+    return ops;
+}
+
+// Only the columns from the left offset that fit the view; fillers and cells without attributes
+// paint nothing of their own.
+template <typename CellVisitor>
+void ViewPainter::forEachPaintedCell(CellVisitor visit) const
+{
+    const std::vector<const BufferLine*> lines = m_terminal.getVisibleLines();
+    const int offset = m_controller.leftOffset();
+    const int end = offset + m_terminal.viewWidth();
+    const CellSize& size = m_settings.cellSize;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::vector<Cell>& cells = lines[i]->cells();
+        const int count = std::min(static_cast<int>(cells.size()), end);
+        const double y = i * size.cellHeight;
+        for (int column = offset; column < count; ++column) {
+            const Cell& cell = cells[column];
+            if (cell.hasAttr() && cell.width() != 0)
+                visit(cell, m_settings.gutterWidth + (column - offset) * size.cellWidth, y);
+        }
+    }
+}
+
+void ViewPainter::paintRowBackground(PaintOps& ops) const
+{
+    const int first = m_terminal.getFirstVisibleLine();
+    const int rows = static_cast<int>(m_terminal.getVisibleLines().size());
+    const CellSize& size = m_settings.cellSize;
+    for (int i = 0; i < rows; ++i) {
+        if (const std::optional<TerminalColor> color = m_controller.getLineBgColor(first + i)) {
+            ops.push_back(PaintOp::rectangle(PaintOp::Kind::fillRect,
+                                             QRectF(m_settings.gutterWidth, i * size.cellHeight,
+                                                    size.cellWidth * m_terminal.viewWidth(), size.cellHeight + 1),
+                                             *color));
+        }
+    }
+}
+
+void ViewPainter::paintBackground(PaintOps& ops) const
+{
+    const TerminalTheme& theme = m_terminal.theme();
+    const CellSize& size = m_settings.cellSize;
+    forEachPaintedCell([&](const Cell& cell, double x, double y) {
+        const CellAttr attr = cell.attr();
+        const CellColor& colour = attr.inverse ? attr.fgColor : attr.bgColor;
+        // No colour of its own: the row colour stays visible.
+        if (colour.isNone())
+            return;
+        const TerminalColor fallback = attr.inverse ? theme.foreground : theme.background;
+        ops.push_back(PaintOp::rectangle(PaintOp::Kind::fillRect,
+                                         QRectF(x, y, size.cellWidth * cell.width() + 1, size.cellHeight + 1),
+                                         colour.resolve(theme, fallback)));
+    });
+}
+
+void ViewPainter::paintSelection(PaintOps& ops) const
+{
+    const Selection& selection = m_terminal.selection();
+    if (!selection.isComplete())
+        return;
+    const Position start = *selection.start;
+    const Position end = *selection.end;
+    const int first = m_terminal.getFirstVisibleLine();
+    const int rows = static_cast<int>(m_terminal.getVisibleLines().size());
+    const int offset = m_controller.leftOffset();
+    const int lastColumn = offset + m_terminal.viewWidth() - 1;
+    const CellSize& size = m_settings.cellSize;
+    for (int i = 0; i < rows; ++i) {
+        const int line = first + i;
+        if (line < start.y || line > end.y)
+            continue;
+        const int from = std::max(line == start.y ? start.x : offset, offset);
+        const int to = std::min(line == end.y ? end.x : lastColumn, lastColumn);
+        if (from > to)
+            continue;
+        ops.push_back(PaintOp::rectangle(PaintOp::Kind::fillRect,
+                                         QRectF(m_settings.gutterWidth + (from - offset) * size.cellWidth,
+                                                i * size.cellHeight, (to - from + 1) * size.cellWidth, size.cellHeight),
+                                         selectionColor));
+    }
+}
+
+void ViewPainter::paintText(PaintOps& ops) const
+{
+    const int first = m_terminal.getFirstVisibleLine();
+    const int rows = static_cast<int>(m_terminal.getVisibleLines().size());
+    for (int i = 0; i < rows; ++i)
+        paintLineNumber(ops, m_controller.getRealLine(first + i) + 1, i * m_settings.cellSize.cellHeight);
+    forEachPaintedCell([&](const Cell& cell, double x, double y) { paintCell(ops, cell, x, y); });
+}
+
+void ViewPainter::paintCell(PaintOps& ops, const Cell& cell, double x, double y) const
+{
+    const CellAttr attr = cell.attr();
+    if (!cell.hasCodePoint() || attr.invisible)
+        return;
+    const TerminalTheme& theme = m_terminal.theme();
+    TerminalColor color = attr.inverse ? attr.bgColor.resolve(theme, theme.background)
+                                       : attr.fgColor.resolve(theme, theme.foreground);
+    if (attr.faint)
+        color = halfOpacity(color);
+    const char32_t codePoint = cell.codePoint();
+    ops.push_back({PaintOp::Kind::text, QRectF(x, y, 0, 0), color, QString::fromUcs4(&codePoint, 1),
+                   attr.bold ? m_settings.boldWeight : m_font.fontWeight(), attr.italic, attr.underline});
+}
+
+void ViewPainter::paintLineNumber(PaintOps& ops, int number, double y) const
+{
+    ops.push_back({PaintOp::Kind::lineNumber, QRectF(5, y, 0, 0), lineNumberColor, QString::number(number),
+                   m_font.fontWeight(), false, false});
+}
+
+void ViewPainter::paint(QPainter& painter) const
+{
+    // One font per weight and style in a paint; the layouts are shared, keyed by text and font.
+    std::map<std::tuple<int, bool, bool>, LayoutFont> fonts;
+    auto fontFor = [&](const PaintOp& op) -> const LayoutFont& {
+        const auto key = std::make_tuple(op.weight, op.italic, op.underline);
+        auto it = fonts.find(key);
+        if (it == fonts.end()) {
+            QFont font = terminalFont(m_font.fontFamily(), op.weight, m_font.fontSize());
+            font.setItalic(op.italic);
+            font.setUnderline(op.underline);
+            it = fonts.emplace(key, LayoutFont(font)).first;
+        }
+        return it->second;
+    };
+    TextLayoutCacheV2& cache = textLayoutCacheV2();
+    const LayoutFont* current = nullptr;
+    for (const PaintOp& op : paintOps()) {
+        const QColor color = QColor::fromRgba(op.color);
+        if (op.kind == PaintOp::Kind::fillRect) {
+            painter.fillRect(op.rect, color);
+            continue;
+        }
+        const LayoutFont& font = fontFor(op);
+        if (current != &font) {
+            painter.setFont(font.font);
+            current = &font;
+        }
+        painter.setPen(color);
+        painter.drawStaticText(op.rect.topLeft(), cache.getOrPerformLayout(op.text, font));
+    }
+}
