@@ -12,19 +12,13 @@
 #include "pentrel/terminal/terminal.h"
 #include "varnel/compare/compare_controller.h"
 
-namespace {
-
-TerminalColor halfOpacity(TerminalColor color)
-{
-    const TerminalColor alpha = ((color >> 24) + 1) / 2;
-    return (color & 0x00FFFFFF) | alpha << 24;
-}
-
-} // namespace
-
 ViewPainter::ViewPainter(Terminal& terminal, const CompareController& controller, const TerminalViewController& font,
                          Settings settings)
-    : m_terminal(terminal), m_controller(controller), m_font(font), m_settings(settings)
+    : m_terminal(terminal),
+      m_controller(controller),
+      m_font(font),
+      m_settings(settings),
+      m_terminalPainter(terminal, font, {false, settings.cellSize, true, settings.gutterWidth, settings.boldWeight})
 {
 }
 
@@ -134,23 +128,12 @@ void ViewPainter::paintText(PaintOps& ops) const
 
 void ViewPainter::paintCell(PaintOps& ops, const Cell& cell, double x, double y) const
 {
-    const CellAttr attr = cell.attr();
-    if (!cell.hasCodePoint() || attr.invisible)
-        return;
-    const TerminalTheme& theme = m_terminal.theme();
-    TerminalColor color = attr.inverse ? attr.bgColor.resolve(theme, theme.background)
-                                       : attr.fgColor.resolve(theme, theme.foreground);
-    if (attr.faint)
-        color = halfOpacity(color);
-    const char32_t codePoint = cell.codePoint();
-    ops.push_back({PaintOp::Kind::text, QRectF(x, y, 0, 0), color, QString::fromUcs4(&codePoint, 1),
-                   attr.bold ? m_settings.boldWeight : m_font.fontWeight(), attr.italic, attr.underline});
+    m_terminalPainter.paintCell(ops, cell, x, y);
 }
 
 void ViewPainter::paintLineNumber(PaintOps& ops, int number, double y) const
 {
-    ops.push_back({PaintOp::Kind::lineNumber, QRectF(5, y, 0, 0), lineNumberColor, QString::number(number),
-                   m_font.fontWeight(), false, false});
+    m_terminalPainter.paintLineNumber(ops, number, y);
 }
 
 void ViewPainter::paint(QPainter& painter) const

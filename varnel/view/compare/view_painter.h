@@ -2,6 +2,7 @@
 
 #include "pentrel/frontend/cell_size.h"
 #include "pentrel/frontend/paint_op.h"
+#include "pentrel/frontend/terminal_painter.h"
 
 class Cell;
 class CompareController;
@@ -11,10 +12,10 @@ class TerminalViewController;
 
 // Paints the visible rows of one side of a compare, from the left offset on: row colours, the
 // backgrounds of highlighted characters, the selection, then the line numbers and the characters.
-// Made for one paint; what it decides is plain data (paintOps) that tests read.
+// Made for one paint; what it decides is plain data (paintOps) that tests read. Characters and
+// line numbers are painted as a terminal view paints them.
 class ViewPainter {
 public:
-    static constexpr TerminalColor lineNumberColor = 0xFF9E9E9E;
     static constexpr TerminalColor selectionColor = 0x4D000000;
 
     struct Settings {
@@ -47,4 +48,5 @@ private:
     const CompareController& m_controller;
     const TerminalViewController& m_font;
     Settings m_settings;
+    TerminalPainter m_terminalPainter;
 };

@@ -72,7 +72,7 @@ TEST_F(ViewPainterTest, LineNumbersAreTheRowsLinesInTheComparedText)
     EXPECT_EQ(texts(numbers), (QStringList{"3", "7", "8"}));
     for (std::size_t i = 0; i < numbers.size(); ++i) {
         EXPECT_EQ(numbers[i].rect.topLeft(), QPointF(5, i * cell.cellHeight));
-        EXPECT_EQ(numbers[i].color, ViewPainter::lineNumberColor);
+        EXPECT_EQ(numbers[i].color, TerminalPainter::lineNumberColor);
     }
     // Row colours span the view's columns, one pixel taller than the cell.
     const std::vector<PaintOp> rows = only(painted, PaintOp::Kind::fillRect, CompareTheme::bgRowColorModifyed);
