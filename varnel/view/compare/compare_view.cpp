@@ -75,6 +75,7 @@ Position CompareView::getMouseOffset(QPointF point) const
 void CompareView::onTerminalChange()
 {
     onResize();
+    // Only a refreshed terminal needs painting again; reading the mark clears it.
     if (m_terminal.dirty())
         update();
 }

@@ -22,11 +22,6 @@ ViewPainter::ViewPainter(Terminal& terminal, const CompareController& controller
 {
 }
 
-bool ViewPainter::shouldRepaint() const
-{
-    return m_terminal.dirty();
-}
-
 PaintOps ViewPainter::paintOps() const
 {
     PaintOps ops;

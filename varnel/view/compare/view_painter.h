@@ -28,8 +28,6 @@ public:
     ViewPainter(Terminal& terminal, const CompareController& controller, const TerminalViewController& font,
                 Settings settings);
 
-    // Whether the terminal changed since the last check; the check clears the mark.
-    bool shouldRepaint() const;
     PaintOps paintOps() const;
     void paint(QPainter& painter) const;
 
