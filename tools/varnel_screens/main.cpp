@@ -34,7 +34,7 @@ int main(int argc, char** argv)
     installKitTextRules();
     Animations::setEnabled(false);
 
-    const QList<Scene> scenes = kitScenes() + controlScenes();
+    const QList<Scene> scenes = kitScenes() + controlScenes() + compareScenes();
     if (parser.isSet("list")) {
         for (const Scene& scene : scenes)
             std::printf("%s\n", qPrintable(scene.name));

@@ -22,3 +22,4 @@ QImage shoot(QWidget* window);
 // The scenes of each area; the tool lists them all.
 QList<Scene> kitScenes();
 QList<Scene> controlScenes();
+QList<Scene> compareScenes();

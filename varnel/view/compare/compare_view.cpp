@@ -90,7 +90,8 @@ void CompareView::onListenController()
 
 void CompareView::onResize()
 {
-    m_gutterWidth = 8 + decimalDigits(m_terminal.getLastVisibleLine()) * m_cellSize.cellWidth + 5;
+    // Room for the largest number shown: with rows filtered out it exceeds the row's index.
+    m_gutterWidth = 8 + decimalDigits(m_controller.getRealLine(m_terminal.getLastVisibleLine())) * m_cellSize.cellWidth + 5;
     if (!m_laidOut || m_cellSize.isEmpty())
         return;
     const int columns = std::max(1, static_cast<int>(std::floor((width() - m_gutterWidth) / m_cellSize.cellWidth)));

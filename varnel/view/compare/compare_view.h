@@ -35,7 +35,7 @@ public:
     CompareViewSide side() const { return m_side; }
     Terminal& terminal() { return m_terminal; }
     const CellSize& cellSize() const { return m_cellSize; }
-    // 8 pixels, the digits of the last visible line's index, and 5 more.
+    // 8 pixels, the digits of the last visible row's line index in the result, and 5 more.
     double gutterWidth() const { return m_gutterWidth; }
     // The cell under a point: the column counts from the left offset, the line from the first shown.
     Position getMouseOffset(QPointF point) const;

@@ -6,12 +6,12 @@
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include "varnel/compare/compare_controller.h"
+#include "varnel/widget/cv/util_widgets.h"
 
 namespace {
 
@@ -19,15 +19,13 @@ constexpr int stripWidth = 10;
 constexpr int barThickness = 10;
 constexpr int shownFromHeight = 5;
 constexpr QRgb separatorColor = 0xFFF4F4F4;
-// The kit's box border, until the kit's own border is there to wrap the views.
-constexpr QRgb borderColor = 0xFFDEDEDE;
-constexpr double borderRadius = 4;
 
+// Thumb always shown, 10 thick with round ends.
 const QString barStyle = QStringLiteral(
     "QScrollBar { background: transparent; margin: 0; border: none; }"
     "QScrollBar:vertical { width: 10px; }"
     "QScrollBar:horizontal { height: 10px; }"
-    "QScrollBar::handle { background: #C1C1C1; border-radius: 5px; }"
+    "QScrollBar::handle { background: palette(mid); border-radius: 5px; }"
     "QScrollBar::handle:vertical { min-height: 20px; }"
     "QScrollBar::handle:horizontal { min-width: 20px; }"
     "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
@@ -67,27 +65,32 @@ CompareViews::CompareViews(TerminalViewController& compareFont, CompareControlle
                            MenuCallback onMenu, QWidget* parent)
     : QWidget(parent), m_controller(controller)
 {
+    auto* inside = new QWidget();
+    auto* column = new QVBoxLayout(inside);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_border = UtilWidgets::normalBorder(inside);
     auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(1, 1, 1, 1);
-    outer->setSpacing(0);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_border);
 
-    m_content = new QWidget(this);
-    auto* row = new QHBoxLayout(m_content);
+    auto* sides = new QWidget(inside);
+    auto* row = new QHBoxLayout(sides);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     m_left = new CompareView(compareFont, controller.getTerminal(CompareViewSide::Left), controller,
-                             CompareViewSide::Left, onMenu, m_content);
+                             CompareViewSide::Left, onMenu, sides);
     m_left->setObjectName(QStringLiteral("compareViewLeft"));
     m_right = new CompareView(compareFont, controller.getTerminal(CompareViewSide::Right), controller,
-                              CompareViewSide::Right, onMenu, m_content);
+                              CompareViewSide::Right, onMenu, sides);
     m_right->setObjectName(QStringLiteral("compareViewRight"));
-    auto* separator = new QWidget(m_content);
+    auto* separator = new QWidget(sides);
     separator->setFixedWidth(stripWidth);
     separator->setAutoFillBackground(true);
     QPalette palette = separator->palette();
     palette.setColor(QPalette::Window, QColor::fromRgba(separatorColor));
     separator->setPalette(palette);
-    m_verticalBar = new QScrollBar(Qt::Vertical, m_content);
+    m_verticalBar = new QScrollBar(Qt::Vertical, sides);
     m_verticalBar->setObjectName(QStringLiteral("compareVerticalBar"));
     m_verticalBar->setFixedWidth(barThickness);
     m_verticalBar->setStyleSheet(barStyle);
@@ -95,7 +98,7 @@ CompareViews::CompareViews(TerminalViewController& compareFont, CompareControlle
     row->addWidget(separator);
     row->addWidget(m_right, 1);
     row->addWidget(m_verticalBar);
-    outer->addWidget(m_content, 1);
+    column->addWidget(sides, 1);
 
     m_verticalClient = std::make_unique<BarClient>(
         *m_verticalBar, [&controller] { return std::max(0, controller.height() - controller.viewHeight()); },
@@ -105,11 +108,11 @@ CompareViews::CompareViews(TerminalViewController& compareFont, CompareControlle
             [this](int value) { m_controller.setScrollOffsetFromTop(value); });
 
     if (showHorizontalBar) {
-        m_horizontalBar = new QScrollBar(Qt::Horizontal, this);
+        m_horizontalBar = new QScrollBar(Qt::Horizontal, inside);
         m_horizontalBar->setObjectName(QStringLiteral("compareHorizontalBar"));
         m_horizontalBar->setFixedHeight(barThickness);
         m_horizontalBar->setStyleSheet(barStyle);
-        outer->addWidget(m_horizontalBar);
+        column->addWidget(m_horizontalBar);
         m_horizontalClient = std::make_unique<BarClient>(
             *m_horizontalBar, [&controller] { return std::max(0, controller.maxRowWidth() - controller.viewWidth()); },
             [&controller] { return controller.viewWidth(); });
@@ -152,21 +155,7 @@ void CompareViews::diffDataChanged()
 void CompareViews::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    const bool shown = height() >= shownFromHeight;
-    m_content->setVisible(shown);
-    if (m_horizontalBar)
-        m_horizontalBar->setVisible(shown);
-}
-
-void CompareViews::paintEvent(QPaintEvent*)
-{
-    if (height() < shownFromHeight)
-        return;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor::fromRgba(borderColor), 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), borderRadius, borderRadius);
+    m_border->setVisible(height() >= shownFromHeight);
 }
 
 bool CompareViews::eventFilter(QObject* watched, QEvent* event)

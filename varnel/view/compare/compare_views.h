@@ -10,7 +10,7 @@ class CompareController;
 class QScrollBar;
 class TerminalViewController;
 
-// The two sides of a compare next to each other inside a thin border: the left view, a strip,
+// The two sides of a compare next to each other inside the kit's border: the left view, a strip,
 // the right view, and the vertical scroll bar that moves both; below them, when asked for, the
 // horizontal scroll bar that moves both sideways. Below a height of 5 nothing is shown. The
 // compare font and the controller must outlive the views.
@@ -33,7 +33,6 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -43,7 +42,7 @@ private:
     void scrollByWheel(QWheelEvent* event);
 
     CompareController& m_controller;
-    QWidget* m_content = nullptr;
+    QWidget* m_border = nullptr;
     CompareView* m_left = nullptr;
     CompareView* m_right = nullptr;
     QScrollBar* m_verticalBar = nullptr;

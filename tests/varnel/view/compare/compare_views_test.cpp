@@ -219,6 +219,16 @@ TEST_F(CompareViewsTest, GutterGrowsWithTheLastLinesDigitsAndTheTerminalFollowsA
     QApplication::processEvents();
     EXPECT_EQ(left().terminal().viewWidth(), columns - 1);
     EXPECT_EQ(right().terminal().viewWidth(), columns - 1);
+
+    // With the unchanged rows hidden, two rows show the numbers 11 and 12: room for two digits.
+    std::vector<DiffType> kinds(12, DiffType::same);
+    kinds[10] = kinds[11] = DiffType::changed;
+    controller.rebuildDiffView(resultOf(kinds));
+    controller.setShowNoChanged(false);
+    settle();
+    ASSERT_EQ(controller.rows().size(), 2);
+    EXPECT_DOUBLE_EQ(left().gutterWidth(), gutter + cellWidth);
+    EXPECT_EQ(left().terminal().viewWidth(), columns - 1);
 }
 
 TEST_F(CompareViewsTest, DragSelectsOnOneSideAndAClickClears)
