@@ -149,8 +149,14 @@ void TerminalPainter::paintSelection(PaintOps& ops) const
 
 void TerminalPainter::paint(QPainter& painter) const
 {
-    const QString family = m_controller.fontFamily();
-    const double fontSize = m_controller.fontSize();
+    draw(painter, paintOps(), m_controller);
+}
+
+void TerminalPainter::draw(QPainter& painter, const PaintOps& ops, const TerminalViewController& viewSettings)
+{
+    const QString family = viewSettings.fontFamily();
+    const double fontSize = viewSettings.fontSize();
+    // One font per weight and style in a paint; the layouts are shared, keyed by text and font.
     std::map<std::tuple<int, bool, bool>, LayoutFont> fonts;
     auto fontFor = [&](const PaintOp& op) -> const LayoutFont& {
         const auto key = std::make_tuple(op.weight, op.italic, op.underline);
@@ -166,7 +172,7 @@ void TerminalPainter::paint(QPainter& painter) const
 
     TextLayoutCacheV2& cache = textLayoutCacheV2();
     const LayoutFont* currentFont = nullptr;
-    for (const PaintOp& op : paintOps()) {
+    for (const PaintOp& op : ops) {
         const QColor color = QColor::fromRgba(op.color);
         switch (op.kind) {
         case PaintOp::Kind::fillRect:

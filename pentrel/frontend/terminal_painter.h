@@ -30,6 +30,8 @@ public:
     // What a paint draws, in order.
     PaintOps paintOps() const;
     void paint(QPainter& painter) const;
+    // Draws ops in the family and size of the view settings; texts come from the shared layout cache.
+    static void draw(QPainter& painter, const PaintOps& ops, const TerminalViewController& viewSettings);
     // Whether the terminal changed since the last check; the check clears the mark.
     bool shouldRepaint() const;
 

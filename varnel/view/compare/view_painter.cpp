@@ -1,14 +1,8 @@
 #include "varnel/view/compare/view_painter.h"
 
 #include <algorithm>
-#include <map>
-#include <tuple>
 
-#include <QPainter>
-
-#include "pentrel/frontend/terminal_style.h"
 #include "pentrel/frontend/terminal_view_controller.h"
-#include "pentrel/frontend/text_layout_cache_v2.h"
 #include "pentrel/terminal/terminal.h"
 #include "varnel/compare/compare_controller.h"
 
@@ -133,33 +127,5 @@ void ViewPainter::paintLineNumber(PaintOps& ops, int number, double y) const
 
 void ViewPainter::paint(QPainter& painter) const
 {
-    // One font per weight and style in a paint; the layouts are shared, keyed by text and font.
-    std::map<std::tuple<int, bool, bool>, LayoutFont> fonts;
-    auto fontFor = [&](const PaintOp& op) -> const LayoutFont& {
-        const auto key = std::make_tuple(op.weight, op.italic, op.underline);
-        auto it = fonts.find(key);
-        if (it == fonts.end()) {
-            QFont font = terminalFont(m_font.fontFamily(), op.weight, m_font.fontSize());
-            font.setItalic(op.italic);
-            font.setUnderline(op.underline);
-            it = fonts.emplace(key, LayoutFont(font)).first;
-        }
-        return it->second;
-    };
-    TextLayoutCacheV2& cache = textLayoutCacheV2();
-    const LayoutFont* current = nullptr;
-    for (const PaintOp& op : paintOps()) {
-        const QColor color = QColor::fromRgba(op.color);
-        if (op.kind == PaintOp::Kind::fillRect) {
-            painter.fillRect(op.rect, color);
-            continue;
-        }
-        const LayoutFont& font = fontFor(op);
-        if (current != &font) {
-            painter.setFont(font.font);
-            current = &font;
-        }
-        painter.setPen(color);
-        painter.drawStaticText(op.rect.topLeft(), cache.getOrPerformLayout(op.text, font));
-    }
+    TerminalPainter::draw(painter, paintOps(), m_font);
 }
