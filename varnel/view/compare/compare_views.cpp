@@ -11,25 +11,17 @@
 #include <QWheelEvent>
 
 #include "varnel/compare/compare_controller.h"
+#include "varnel/widget/cv/customized_scroll_behavior.h"
 #include "varnel/widget/cv/util_widgets.h"
 
 namespace {
 
 constexpr int stripWidth = 10;
-constexpr int barThickness = 10;
 constexpr int shownFromHeight = 5;
 constexpr QRgb separatorColor = 0xFFF4F4F4;
 
 // Thumb always shown, 10 thick with round ends.
-const QString barStyle = QStringLiteral(
-    "QScrollBar { background: transparent; margin: 0; border: none; }"
-    "QScrollBar:vertical { width: 10px; }"
-    "QScrollBar:horizontal { height: 10px; }"
-    "QScrollBar::handle { background: palette(mid); border-radius: 5px; }"
-    "QScrollBar::handle:vertical { min-height: 20px; }"
-    "QScrollBar::handle:horizontal { min-width: 20px; }"
-    "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
-    "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }");
+constexpr CustomizedScrollBehavior barBehavior{.thumbVisible = true, .thickness = 10, .radius = 5};
 
 } // namespace
 
@@ -92,8 +84,8 @@ CompareViews::CompareViews(TerminalViewController& compareFont, CompareControlle
     separator->setPalette(palette);
     m_verticalBar = new QScrollBar(Qt::Vertical, sides);
     m_verticalBar->setObjectName(QStringLiteral("compareVerticalBar"));
-    m_verticalBar->setFixedWidth(barThickness);
-    m_verticalBar->setStyleSheet(barStyle);
+    m_verticalBar->setFixedWidth(barBehavior.thickness);
+    barBehavior.styleBar(m_verticalBar);
     row->addWidget(m_left, 1);
     row->addWidget(separator);
     row->addWidget(m_right, 1);
@@ -110,8 +102,8 @@ CompareViews::CompareViews(TerminalViewController& compareFont, CompareControlle
     if (showHorizontalBar) {
         m_horizontalBar = new QScrollBar(Qt::Horizontal, inside);
         m_horizontalBar->setObjectName(QStringLiteral("compareHorizontalBar"));
-        m_horizontalBar->setFixedHeight(barThickness);
-        m_horizontalBar->setStyleSheet(barStyle);
+        m_horizontalBar->setFixedHeight(barBehavior.thickness);
+        barBehavior.styleBar(m_horizontalBar);
         column->addWidget(m_horizontalBar);
         m_horizontalClient = std::make_unique<BarClient>(
             *m_horizontalBar, [&controller] { return std::max(0, controller.maxRowWidth() - controller.viewWidth()); },
