@@ -14,9 +14,9 @@ ConnectionDataMgr::ConnectionDataMgr(WebClient& web, TenantDomainMgr& domains, L
 {
 }
 
-void ConnectionDataMgr::scopeTo(const ConnectionData& connection)
+WebScope ConnectionDataMgr::scopeOf(const ConnectionData& connection)
 {
-    m_web.setTenantDomain(connection.tenantId, connection.domainId);
+    return {connection.tenantId, connection.domainId};
 }
 
 QCoro::Task<std::unique_ptr<ConnectionData>> ConnectionDataMgr::loadConnection(SearchDeviceInfo device)
@@ -37,20 +37,19 @@ QCoro::Task<std::unique_ptr<ConnectionData>> ConnectionDataMgr::loadConnection(S
     connection->tenantName = domain->tenantName;
     setting.userId = m_currentUserId();
 
-    scopeTo(*connection);
-    const DeviceProfileRel rel = co_await m_web.getDeviceProfileRel(device.id);
+    const WebScope scope = scopeOf(*connection);
+    const DeviceProfileRel rel = co_await m_web.getDeviceProfileRel(device.id, scope);
     QString profileId = rel.lastProfileId;
     if (profileId.isEmpty())
         profileId = kCustomizedProfile;
     connection->stDeviceSetting.profileId = profileId;
 
-    scopeTo(*connection);
     if (profileId == kCustomizedProfile) {
-        DeviceSettingRsp own = co_await m_web.getVarnelDeviceSetting(device.id, profileId);
+        DeviceSettingRsp own = co_await m_web.getVarnelDeviceSetting(device.id, profileId, scope);
         if (own.deviceSetting)
             connection->stDeviceSetting = std::move(*own.deviceSetting);
     } else {
-        const LoginProfileRsp profile = co_await m_web.getLoginProfile(profileId);
+        const LoginProfileRsp profile = co_await m_web.getLoginProfile(profileId, scope);
         if (profile.profile)
             connection->stDeviceSetting.cliSetting.copy(profile.profile->connectionTemplete);
     }
@@ -60,8 +59,8 @@ QCoro::Task<std::unique_ptr<ConnectionData>> ConnectionDataMgr::loadConnection(S
 
 QCoro::Task<> ConnectionDataMgr::loadConnSharedNetworkSetting(ConnectionData& connection)
 {
-    scopeTo(connection);
-    const std::optional<SharedDeviceSetting> shared = co_await loadSharedDeviceSetting(connection.devId());
+    const WebScope scope = scopeOf(connection);
+    const std::optional<SharedDeviceSetting> shared = co_await loadSharedDeviceSetting(connection.devId(), scope);
     if (shared) {
         Json map = Json::object();
         shared->saveToJson(map);
@@ -78,18 +77,17 @@ QCoro::Task<> ConnectionDataMgr::loadConnSharedNetworkSetting(ConnectionData& co
     connection.netwokSetting = co_await loadNetworkSetting(connection);
     connection.loadNetworkSettingInfo();
 
-    scopeTo(connection);
-    const DomainOptionRsp options = co_await m_web.getDomainOption();
+    const DomainOptionRsp options = co_await m_web.getDomainOption(scope);
     if (!options.hasError())
         connection.globalCliSetting = options.globalCliSetting;
 }
 
-QCoro::Task<std::optional<SharedDeviceSetting>> ConnectionDataMgr::loadSharedDeviceSetting(QString deviceId)
+QCoro::Task<std::optional<SharedDeviceSetting>> ConnectionDataMgr::loadSharedDeviceSetting(QString deviceId,
+                                                                                           WebScope scope)
 {
-    const WebScope scope = m_web.scope();
     std::optional<SharedDeviceSetting> setting;
     try {
-        const SharedDeviceSettingRsp rsp = co_await m_web.getSharedDeviceSetting(deviceId);
+        const SharedDeviceSettingRsp rsp = co_await m_web.getSharedDeviceSetting(deviceId, scope);
         setting = rsp.sharedDeviceSetting;
     } catch (const WebExeption&) {
         co_return std::nullopt;
@@ -99,8 +97,7 @@ QCoro::Task<std::optional<SharedDeviceSetting>> ConnectionDataMgr::loadSharedDev
 
     std::optional<Driver> driver;
     try {
-        m_web.setTenantDomain(scope.tenantGuid, scope.domainGuid);
-        const DriverRsp rsp = co_await m_web.getDeviceDriver(setting->DriverId);
+        const DriverRsp rsp = co_await m_web.getDeviceDriver(setting->DriverId, scope);
         driver = rsp.driver;
     } catch (const WebExeption&) {
         co_return setting;
@@ -157,13 +154,11 @@ QCoro::Task<> ConnectionDataMgr::updateSession(ConnectionData& connection)
     DeviceSetting& setting = connection.stDeviceSetting;
     if (setting.profileId.isEmpty())
         setting.profileId = kCustomizedProfile;
+    const WebScope scope = scopeOf(connection);
     try {
-        scopeTo(connection);
-        co_await m_web.updateLastProfile(setting.devId, setting.profileId);
-        if (setting.profileId == kCustomizedProfile) {
-            scopeTo(connection);
-            co_await m_web.saveVarnelDeviceSetting(setting);
-        }
+        co_await m_web.updateLastProfile(setting.devId, setting.profileId, scope);
+        if (setting.profileId == kCustomizedProfile)
+            co_await m_web.saveVarnelDeviceSetting(setting, scope);
     } catch (const WebExeption&) {
         // Already on the web log; the session opens either way.
     }

@@ -10,6 +10,7 @@
 #include "varnel/model/connection_data.h"
 #include "varnel/model/search_device_info.h"
 #include "varnel/model/shared_device_setting.h"
+#include "varnel/net/web_call.h"
 
 class Loger;
 class TenantDomainMgr;
@@ -28,7 +29,7 @@ public:
     QCoro::Task<std::unique_ptr<ConnectionData>> loadConnection(SearchDeviceInfo device);
     // The connections below must outlive their tasks.
     QCoro::Task<> loadConnSharedNetworkSetting(ConnectionData& connection);
-    QCoro::Task<std::optional<SharedDeviceSetting>> loadSharedDeviceSetting(QString deviceId);
+    QCoro::Task<std::optional<SharedDeviceSetting>> loadSharedDeviceSetting(QString deviceId, WebScope scope);
     QCoro::Task<QString> loadNetworkSetting(ConnectionData& connection);
     // Refreshes a saved server connection from the server; a local one stays as it is.
     QCoro::Task<> loadDeviceSetting(ConnectionData& connection);
@@ -36,7 +37,7 @@ public:
     QCoro::Task<> updateSession(ConnectionData& connection);
 
 private:
-    void scopeTo(const ConnectionData& connection);
+    static WebScope scopeOf(const ConnectionData& connection);
 
     WebClient& m_web;
     TenantDomainMgr& m_domains;

@@ -19,10 +19,11 @@ QCoro::Task<std::optional<IncidentInfo>> IncidentMgr::loadIncidentFromConn(Conne
         co_return std::nullopt;
     const QString devId = connection.stDeviceSetting.devId;
     const QString domainId = connection.domainId;
+    // Every call carries the connection's scope, whatever other screens set meanwhile.
+    const WebScope scope{connection.tenantId, domainId};
     try {
-        m_web.setTenantDomain(connection.tenantId, domainId);
         if (!connection.incidentId) {
-            QCoro::Task<DeviceProfileRel> relTask = m_web.getDeviceProfileRel(devId);
+            QCoro::Task<DeviceProfileRel> relTask = m_web.getDeviceProfileRel(devId, scope);
             const DeviceProfileRel rel = co_await std::move(relTask);
             QString found = rel.hasError() ? QString() : rel.lastIncidentId;
             if (found.isEmpty() && m_lastUsedDomainId == domainId)
@@ -32,9 +33,9 @@ QCoro::Task<std::optional<IncidentInfo>> IncidentMgr::loadIncidentFromConn(Conne
             connection.incidentId = found;
         }
         const QString incidentId = *connection.incidentId;
-        QCoro::Task<BoolWebRsp> update = m_web.updateLastIncidentId(devId, incidentId);
+        QCoro::Task<BoolWebRsp> update = m_web.updateLastIncidentId(devId, incidentId, scope);
         co_await std::move(update);
-        QCoro::Task<IncidentRsp> byId = m_web.getIncidentById(incidentId);
+        QCoro::Task<IncidentRsp> byId = m_web.getIncidentById(incidentId, scope);
         IncidentRsp rsp = co_await std::move(byId);
         if (!rsp.incident)
             co_return std::nullopt;
@@ -49,16 +50,16 @@ QCoro::Task<std::optional<IncidentInfo>> IncidentMgr::loadIncidentFromConn(Conne
 
 QCoro::Task<std::optional<IncidentSummary>> IncidentMgr::refrenceIncident(IncidentInfo& incident)
 {
+    const WebScope scope{incident.tenantId, incident.domainId};
     try {
-        m_web.setTenantDomain(incident.tenantId, incident.domainId);
-        QCoro::Task<IncidentSummartRsp> summaryTask = m_web.getIncidentSumary(incident.incidentId);
+        QCoro::Task<IncidentSummartRsp> summaryTask = m_web.getIncidentSumary(incident.incidentId, scope);
         IncidentSummartRsp rsp = co_await std::move(summaryTask);
         if (!rsp.summary)
             co_return std::nullopt;
         incident.summary = std::move(*rsp.summary);
         // One map at a time, in order.
         for (IncidentMapInfo& map : incident.summary.maps) {
-            QCoro::Task<RunbookListRsp> listTask = m_web.getRunbookList(map.id);
+            QCoro::Task<RunbookListRsp> listTask = m_web.getRunbookList(map.id, scope);
             RunbookListRsp list = co_await std::move(listTask);
             map.runbooks = std::move(list.runbooks);
         }
@@ -79,7 +80,7 @@ QCoro::Task<> IncidentMgr::initIncidentCurSel(IncidentInfo incident)
     CurSelectedIncidentInfo selection;
     selection.mapId = first.id;
     selection.mapName = first.name;
-    QCoro::Task<std::optional<RunbookInfo>> runbookTask = getOrCreateDefaultRunbook(first.id);
+    QCoro::Task<std::optional<RunbookInfo>> runbookTask = getOrCreateDefaultRunbook(first.id, {incident.tenantId, incident.domainId});
     const std::optional<RunbookInfo> runbook = co_await std::move(runbookTask);
     if (runbook) {
         selection.runbookId = runbook->id;
@@ -92,10 +93,10 @@ QCoro::Task<> IncidentMgr::initIncidentCurSel(IncidentInfo incident)
         m_selections.insert(incident.incidentId, selection);
 }
 
-QCoro::Task<std::optional<RunbookInfo>> IncidentMgr::getOrCreateDefaultRunbook(QString mapId)
+QCoro::Task<std::optional<RunbookInfo>> IncidentMgr::getOrCreateDefaultRunbook(QString mapId, WebScope scope)
 {
     try {
-        QCoro::Task<RunbookInfoRsp> task = m_web.getOrCreateDefaultRunbook(mapId);
+        QCoro::Task<RunbookInfoRsp> task = m_web.getOrCreateDefaultRunbook(mapId, scope);
         const RunbookInfoRsp rsp = co_await std::move(task);
         co_return rsp.runbook;
     } catch (const WebExeption&) {

@@ -9,6 +9,7 @@
 #include "varnel/net/cur_selected_incident_info.h"
 #include "varnel/net/incident_info.h"
 #include "varnel/net/runbook_info.h"
+#include "varnel/net/web_call.h"
 
 class ConnectionData;
 class WebClient;
@@ -25,7 +26,7 @@ public:
     // Replaces the incident's summary and its maps' runbooks; the incident must outlive the task.
     QCoro::Task<std::optional<IncidentSummary>> refrenceIncident(IncidentInfo& incident);
     QCoro::Task<> initIncidentCurSel(IncidentInfo incident);
-    QCoro::Task<std::optional<RunbookInfo>> getOrCreateDefaultRunbook(QString mapId);
+    QCoro::Task<std::optional<RunbookInfo>> getOrCreateDefaultRunbook(QString mapId, WebScope scope);
     // A new id for a runbook the server does not report yet; empty for an empty map id.
     static QString genDefaultRunbookId(const QString& mapId);
 

@@ -3,9 +3,7 @@
 #include <QDateTime>
 #include <QString>
 
-#include "varnel/net/web_rsp.h"
-
-// One live-audit record of a device session.
+// One live-audit record of a device session: a login or a command.
 struct AuditLog {
     AuditLog();
 
@@ -23,8 +21,4 @@ struct AuditLog {
     QString deviceUser;
     QString command;
     QString message;
-};
-
-struct AuditLogSettingRsp : WebRsp {
-    bool enable = false;
 };

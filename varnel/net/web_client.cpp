@@ -7,6 +7,7 @@
 
 #include "varnel/net/certificate_trust.h"
 #include "varnel/net/web_log_mask.h"
+#include "varnel/net/web_path.h"
 #include "varnel/util/config.h"
 #include "varnel/util/file_sys.h"
 #include "varnel/util/loger.h"
@@ -277,22 +278,71 @@ void WebClient::onTransportError(WebRsp& rsp, const TransportFailure& failure) c
     m_log.error(Logs::web, "request error: " + WebLogMask::text(rsp.errorMessage.value_or(QString())));
 }
 
-QCoro::Task<> WebClient::guard(WebRsp& rsp, std::function<QCoro::Task<>()> steps, QString failureLog)
+HttpOptions WebClient::requestOptions(const WebOperation& op)
 {
-    bool failed = false;
+    // Rebuilt in the step that starts the request, so the request carries its own scope; the
+    // client keeps them for the requests that go with the headers as they stand.
+    if (op.request.headers == WebHeaders::rebuilt)
+        addHeader(op.scope);
+    else if (op.request.headers == WebHeaders::withoutToken)
+        removeTokenHeader();
+    HttpOptions options = m_http.options();
+    if (op.request.sendTimeout)
+        options.sendTimeout = *op.request.sendTimeout;
+    if (op.request.receiveTimeout)
+        options.receiveTimeout = *op.request.receiveTimeout;
+    return options;
+}
+
+QCoro::Task<> WebClient::exchange(WebOperation op, WebRsp& rsp, std::function<void(const HttpReply&)> read,
+                                  std::function<void(const TransportFailure&)> refused)
+{
+    if (!op.log.request.isEmpty())
+        m_log.info(Logs::web, op.log.request);
+    bool caught = false;
     try {
-        co_await steps();
+        if (op.prepare) {
+            QCoro::Task<> prepared = op.prepare(op.request);
+            co_await std::move(prepared);
+        }
+        if (op.request.segment)
+            op.request.path = op.request.path.arg(WebPath::segment(*op.request.segment));
+        const WebRequest& out = op.request;
+        HttpOptions options = requestOptions(op);
+        QCoro::Task<HttpReply> sent = out.timed ? request(out.method, out.path, out.body, std::move(options))
+                                                : m_http.send(out.method, out.path, out.body, std::move(options));
+        const HttpReply reply = co_await std::move(sent);
+        if (!op.log.response.isEmpty())
+            m_log.info(Logs::web, op.log.response + overview(reply));
+        const bool failed = op.reply != WebReply::raw && handleResponseError(reply, rsp, op.reply == WebReply::data);
+        if (!failed && read)
+            read(reply);
     } catch (const WebExeption&) {
         throw;
     } catch (const TransportFailure& failure) {
-        onTransportError(rsp, failure);
-        failed = true;
+        if (refused) {
+            onLoginTransportError(rsp, failure);
+            refused(failure);
+        } else {
+            onTransportError(rsp, failure);
+        }
+        caught = true;
     } catch (const std::exception& error) {
         rsp.errorMessage = QString::fromUtf8(error.what());
-        failed = true;
+        caught = true;
     }
-    if (failed && !failureLog.isEmpty())
-        m_log.error(Logs::web, failureLog + WebLogMask::text(rsp.errorMessage.value_or(QString())));
+    const bool failureLogged = op.log.failureOnAnyError ? rsp.hasError() : caught;
+    if (!op.log.failure.isEmpty() && failureLogged)
+        m_log.error(Logs::web, op.log.failure + WebLogMask::text(rsp.errorMessage.value_or(QString())));
+}
+
+void WebClient::onLoginTransportError(WebRsp& rsp, const TransportFailure& failure) const
+{
+    if (failure.cause() && failure.reply() && failure.reply()->status == 400) {
+        rsp.errorMessage = getResponseErrorMessage(&*failure.reply(), rsp);
+        return;
+    }
+    onTransportError(rsp, failure);
 }
 
 bool WebClient::logException(const WebRsp& rsp, const QString& description) const

@@ -18,6 +18,7 @@
 #include "varnel/model/login_profile.h"
 #include "varnel/model/ns_ssh_private_key.h"
 #include "varnel/model/user_profile.h"
+#include "varnel/net/audit_log_setting_rsp.h"
 #include "varnel/net/auth_ticket_rsp.h"
 #include "varnel/net/baseline_rsp.h"
 #include "varnel/net/command_list_rsp.h"
@@ -41,22 +42,18 @@
 #include "varnel/net/sso_info.h"
 #include "varnel/net/tenant_list.h"
 #include "varnel/net/transport_failure.h"
+#include "varnel/net/web_call.h"
 #include "varnel/net/web_exeption.h"
+#include "varnel/net/web_readers.h"
 #include "varnel/net/web_rsp.h"
 
 class Config;
 class FileSys;
 class Loger;
 
-// The tenant and domain that a scoped request carries; empty texts leave their header out.
-struct WebScope {
-    QString tenantGuid;
-    QString domainGuid;
-};
-
-// The one client of the server: token, tenant and domain scope, base URLs, and the envelope that
-// every operation shares (headers, requests with their timing lines, reading a reply into a
-// record, the error texts, and WebExeption for the data services).
+// The one client of the server: token, the screens' default scope, base URLs, and the envelope
+// that every operation shares: each operation is a WebCall that call() sends with the headers,
+// timing line, log lines, error model and WebExeption of the data services.
 class WebClient {
 public:
     using json = nlohmann::ordered_json;
@@ -88,11 +85,12 @@ public:
     void initOption();
     void setClientServerUrl(const QString& origin);
     void setApiServerUrl(const QString& url);
+    // The screens' default scope: an operation takes it when it is called and keeps it to its end.
     void setTenantDomain(const QString& tenantGuid, const QString& domainGuid);
     WebScope scope() const { return {m_tenantGuid, m_domainGuid}; }
+    // The scope a caller gave an operation, the default when none.
+    WebScope scope(const std::optional<WebScope>& callScope) const { return callScope.value_or(scope()); }
     void addHeader();
-    // Operations that await before their request (a key fetch, enciphering) take the scope when
-    // they are called and build their headers from it, so a scope set meanwhile cannot redirect them.
     void addHeader(const WebScope& scope);
     void removeTokenHeader();
 
@@ -118,21 +116,13 @@ public:
     std::optional<QString> getResponseErrorMessage(const HttpReply* reply, WebRsp& rsp, bool requireData = true) const;
     void onTransportError(WebRsp& rsp, const TransportFailure& failure) const;
 
-    // The guarded steps of one operation: a transport failure goes through onTransportError, any
-    // other failure's text becomes the record's error text (and is logged after failureLog, such
-    // as "pub key response: ", when one is given). A WebExeption of an inner service passes.
-    QCoro::Task<> guard(WebRsp& rsp, std::function<QCoro::Task<>()> steps, QString failureLog = {});
+    // Sends one operation: its request line, prepare steps, headers, request and timing line,
+    // response line, the error model and its reader; a failure lands in the record (logged with
+    // the failure line) or, for a data service, is thrown as WebExeption.
+    template <typename Rsp>
+    QCoro::Task<Rsp> call(WebCall<Rsp> op);
     template <typename Rsp>
     void checkResponseErrorAndThrow(const Rsp& rsp, const QString& description) const;
-    // A data service: its steps under the guard, ended by checkResponseErrorAndThrow, so that any
-    // failure inside it (enciphering a password included) reaches the caller as WebExeption.
-    template <typename Rsp>
-    QCoro::Task<Rsp> dataService(QString description, std::function<QCoro::Task<>(Rsp&)> steps);
-    // The same for an operation that answers its record with the error text instead of throwing.
-    // Operations hand their arguments to these from plain functions: GCC 12 destroyed a lambda that
-    // owns texts twice when it stood inside a co_await expression of a coroutine.
-    template <typename Rsp>
-    QCoro::Task<Rsp> recordService(std::function<QCoro::Task<>(Rsp&)> steps);
 
     // Password cryptography.
     QCoro::Task<RspGetPublicKey> getPublicKey();
@@ -177,55 +167,55 @@ public:
     static int receiveTimeoutMs(const Config& config, Loger& log);
 
     // Device types, full commands, the command filter and baselines.
-    QCoro::Task<DeviceTypeRsp> getAllDeviceType();
+    QCoro::Task<DeviceTypeRsp> getAllDeviceType(std::optional<WebScope> callScope = std::nullopt);
     QCoro::Task<FullCmdInfoRsp> getFullCmdList(QString tenantId);
     QCoro::Task<WebRsp> commitFullCmd(QString tenantId, QList<FullCmdInfo> upsert, QStringList deletes);
-    QCoro::Task<LimitCmdRsp> getLimitCommand();
+    QCoro::Task<LimitCmdRsp> getLimitCommand(std::optional<WebScope> callScope = std::nullopt);
     QCoro::Task<BaselineCmdRsp> getBaselineCommand(BaselineCmdReq req);
     QCoro::Task<BselineDataRsp> getBaselineData(QString location);
 
     // Tenants and domains, and the device search.
     QCoro::Task<TenantList> getDomainInfo();
-    QCoro::Task<DomainOptionRsp> getDomainOption();
+    QCoro::Task<DomainOptionRsp> getDomainOption(std::optional<WebScope> callScope = std::nullopt);
     // An empty domainIds is filled in place with every domain of the user; it must outlive the task.
     QCoro::Task<SearchDeviceResponse> searchDevice(QString keyword, QStringList& domainIds);
 
     // Jumpboxes and SSH keys of the current scope.
-    QCoro::Task<JumpboxRsp> getAllJumpboxs();
-    QCoro::Task<NsSshPrivateKeyRsp> getAllSshPrivateKey();
-    QCoro::Task<NetworkSettingRsp> getNetworkSetting();
+    QCoro::Task<JumpboxRsp> getAllJumpboxs(std::optional<WebScope> callScope = std::nullopt);
+    QCoro::Task<NsSshPrivateKeyRsp> getAllSshPrivateKey(std::optional<WebScope> callScope = std::nullopt);
+    QCoro::Task<NetworkSettingRsp> getNetworkSetting(std::optional<WebScope> callScope = std::nullopt);
     // A new object gets its id before anything is sent; the passwords go enciphered on a copy.
-    QCoro::Task<BoolWebRsp> saveJumpbox(std::shared_ptr<Jumpbox> jumpbox);
-    QCoro::Task<BoolWebRsp> savePrivateKey(std::shared_ptr<NsSshPrivateKey> privateKey);
-    QCoro::Task<BoolWebRsp> deleteJumpbox(QString id);
-    QCoro::Task<BoolWebRsp> deletePrivateKey(QString id);
+    QCoro::Task<BoolWebRsp> saveJumpbox(std::shared_ptr<Jumpbox> jumpbox, std::optional<WebScope> callScope = std::nullopt);
+    QCoro::Task<BoolWebRsp> savePrivateKey(std::shared_ptr<NsSshPrivateKey> privateKey, std::optional<WebScope> callScope = std::nullopt);
+    QCoro::Task<BoolWebRsp> deleteJumpbox(QString id, std::optional<WebScope> callScope = std::nullopt);
+    QCoro::Task<BoolWebRsp> deletePrivateKey(QString id, std::optional<WebScope> callScope = std::nullopt);
 
     // Login templates and device groups.
-    QCoro::Task<LoadLoginProfilesRsp> getAllLoginProfiles();
-    QCoro::Task<BoolWebRsp> saveLoginProfile(std::shared_ptr<LoginProfile> profile);
-    QCoro::Task<BoolWebRsp> deleteProfile(QString id);
+    QCoro::Task<LoadLoginProfilesRsp> getAllLoginProfiles(std::optional<WebScope> callScope = std::nullopt);
+    QCoro::Task<BoolWebRsp> saveLoginProfile(std::shared_ptr<LoginProfile> profile, std::optional<WebScope> callScope = std::nullopt);
+    QCoro::Task<BoolWebRsp> deleteProfile(QString id, std::optional<WebScope> callScope = std::nullopt);
     QCoro::Task<WebRsp> applyProfile(ApplyProfileInfoReq request);
-    QCoro::Task<DeviceGroupTreeRes> getDeviceGroupTree();
-    QCoro::Task<LoginProfileRsp> getLoginProfile(QString profileId);
+    QCoro::Task<DeviceGroupTreeRes> getDeviceGroupTree(std::optional<WebScope> callScope = std::nullopt);
+    QCoro::Task<LoginProfileRsp> getLoginProfile(QString profileId, std::optional<WebScope> callScope = std::nullopt);
 
     // A server device's settings.
-    QCoro::Task<DeviceProfileRel> getDeviceProfileRel(QString deviceId);
-    QCoro::Task<WebRsp> updateLastProfile(QString deviceId, QString profileId);
-    QCoro::Task<DeviceSettingRsp> getVarnelDeviceSetting(QString deviceId, QString profileId);
+    QCoro::Task<DeviceProfileRel> getDeviceProfileRel(QString deviceId, std::optional<WebScope> callScope = std::nullopt);
+    QCoro::Task<WebRsp> updateLastProfile(QString deviceId, QString profileId, std::optional<WebScope> callScope = std::nullopt);
+    QCoro::Task<DeviceSettingRsp> getVarnelDeviceSetting(QString deviceId, QString profileId, std::optional<WebScope> callScope = std::nullopt);
     // The setting must outlive the task: a setting without id gets one.
-    QCoro::Task<BoolWebRsp> saveVarnelDeviceSetting(DeviceSetting& setting);
-    QCoro::Task<SharedDeviceSettingRsp> getSharedDeviceSetting(QString deviceId);
-    QCoro::Task<DriverRsp> getDeviceDriver(QString driverId);
+    QCoro::Task<BoolWebRsp> saveVarnelDeviceSetting(DeviceSetting& setting, std::optional<WebScope> callScope = std::nullopt);
+    QCoro::Task<SharedDeviceSettingRsp> getSharedDeviceSetting(QString deviceId, std::optional<WebScope> callScope = std::nullopt);
+    QCoro::Task<DriverRsp> getDeviceDriver(QString driverId, std::optional<WebScope> callScope = std::nullopt);
 
     // Incidents, maps and runbooks, in the current scope.
     QCoro::Task<IncidentTreeInfoRsp> getIncidentTree();
-    QCoro::Task<SearchIncidentRsp> searchIncident(QString filter);
-    QCoro::Task<IncidentRsp> getIncidentById(QString incidentId);
-    QCoro::Task<IncidentSummartRsp> getIncidentSumary(QString incidentId);
-    QCoro::Task<RunbookListRsp> getRunbookList(QString mapId);
-    QCoro::Task<RunbookInfoRsp> getOrCreateDefaultRunbook(QString mapId);
+    QCoro::Task<SearchIncidentRsp> searchIncident(QString filter, std::optional<WebScope> callScope = std::nullopt);
+    QCoro::Task<IncidentRsp> getIncidentById(QString incidentId, std::optional<WebScope> callScope = std::nullopt);
+    QCoro::Task<IncidentSummartRsp> getIncidentSumary(QString incidentId, std::optional<WebScope> callScope = std::nullopt);
+    QCoro::Task<RunbookListRsp> getRunbookList(QString mapId, std::optional<WebScope> callScope = std::nullopt);
+    QCoro::Task<RunbookInfoRsp> getOrCreateDefaultRunbook(QString mapId, std::optional<WebScope> callScope = std::nullopt);
     QCoro::Task<DeviceWithIntfRsp> getIntfaceByDevId(QStringList deviceIds);
-    QCoro::Task<BoolWebRsp> updateLastIncidentId(QString deviceId, QString incidentId);
+    QCoro::Task<BoolWebRsp> updateLastIncidentId(QString deviceId, QString incidentId, std::optional<WebScope> callScope = std::nullopt);
     QCoro::Task<NewIncidentRes> newIncident(NewIncidentReq request);
     QCoro::Task<WebRsp> addDevice2Incident(QString deviceId, QString incidentId);
     QCoro::Task<CreateMapRsp> createMap();
@@ -241,9 +231,9 @@ public:
     QCoro::Task<WebRsp> submitTag(SubmitTagReq request);
     QCoro::Task<WebRsp> deleteTag(QString tagId);
     // Opens the platform's web search for the keyword (cut to 256 characters with a toast) in the
-    // current scope, through the one-time ticket of openUrl.
+    // given scope, through the one-time ticket of openUrl.
     using ToastShow = std::function<void(const QString& text)>;
-    QCoro::Task<> globalSearchFromOmbrel(WebMsgbox showError, ToastShow showToast, QString keyword);
+    QCoro::Task<> globalSearchFromOmbrel(WebMsgbox showError, ToastShow showToast, QString keyword, WebScope scope);
 
     // Scheduled command collection of a device.
     QCoro::Task<ScheculeTaskCountRsp> getScheduleTaskCount(QString deviceId);
@@ -252,18 +242,24 @@ public:
     QCoro::Task<WebRsp> submitScheduleCmd(SubmitScheduleReq request);
 
 private:
+    // The untyped body of call(): read and refused hold the operation's readers bound to its record.
+    QCoro::Task<> exchange(WebOperation op, WebRsp& rsp, std::function<void(const HttpReply&)> read,
+                           std::function<void(const TransportFailure&)> refused);
+    HttpOptions requestOptions(const WebOperation& op);
     // A failed exchange of a login or two-factor step: a reply of status 400 carries the server's
     // result code and description.
     void onLoginTransportError(WebRsp& rsp, const TransportFailure& failure) const;
-    // Logs line and the error text at ERROR when the record failed.
-    void logFailure(const WebRsp& rsp, const QString& line) const;
     // The two-factor steps: one request with the claims, read alike.
     QCoro::Task<LoginVerifyOtpRsp> processRequiredAction(json claims, QString name);
-
-    // Saves a record enciphered as encipher makes it; the body is its JSON form.
-    QCoro::Task<BoolWebRsp> saveEnciphered(QString path, QString description, WebScope scope,
-                                           std::function<QCoro::Task<json>()> encipher);
-    QCoro::Task<BoolWebRsp> removeById(QString path, QString id, QString description);
+    WebCall<JumpboxRsp> jumpboxesCall(WebScope scope);
+    WebCall<NsSshPrivateKeyRsp> privateKeysCall(WebScope scope);
+    // Saves a copy of a record, its passwords enciphered in place by encipher; its JSON form is the body.
+    template <typename Record>
+    WebCall<BoolWebRsp> saveCall(QString path, QString description, WebScope scope, std::shared_ptr<Record> copy,
+                                 std::function<QCoro::Task<>(Record&)> encipher);
+    // Enciphers both passwords of a login setting in place.
+    QCoro::Task<> encipherCli(CliSetting* cli);
+    WebCall<BoolWebRsp> removeCall(QString path, QString id, QString description, WebScope scope);
     // Logs the failure of a data service; false when the record holds no error.
     bool logException(const WebRsp& rsp, const QString& description) const;
     QString certificateTrustFile() const;
@@ -290,19 +286,36 @@ void WebClient::checkResponseErrorAndThrow(const Rsp& rsp, const QString& descri
         throw WebExeption(*rsp.errorMessage, description, std::make_shared<const Rsp>(rsp));
 }
 
-template <typename Rsp>
-QCoro::Task<Rsp> WebClient::dataService(QString description, std::function<QCoro::Task<>(Rsp&)> steps)
+template <typename Record>
+WebCall<BoolWebRsp> WebClient::saveCall(QString path, QString description, WebScope scope, std::shared_ptr<Record> copy,
+                                        std::function<QCoro::Task<>(Record&)> encipher)
 {
-    Rsp rsp;
-    co_await guard(rsp, [&rsp, &steps]() { return steps(rsp); });
-    checkResponseErrorAndThrow(rsp, description);
-    co_return rsp;
+    return WebCall<BoolWebRsp>::post(std::move(path), std::move(scope))
+        .dataService(std::move(description))
+        .replyRead(WebReply::optionalData)
+        .preparing([copy, encipher](WebRequest& request) -> QCoro::Task<> {
+            QCoro::Task<> enciphering = encipher(*copy);
+            co_await std::move(enciphering);
+            json body = json::object();
+            copy->saveToJson(body);
+            request.body = QByteArray::fromStdString(body.dump());
+        })
+        .reading(WebReaders::saved);
 }
 
 template <typename Rsp>
-QCoro::Task<Rsp> WebClient::recordService(std::function<QCoro::Task<>(Rsp&)> steps)
+QCoro::Task<Rsp> WebClient::call(WebCall<Rsp> op)
 {
     Rsp rsp;
-    co_await guard(rsp, [&rsp, &steps]() { return steps(rsp); });
+    std::function<void(const HttpReply&)> read;
+    if (op.read)
+        read = [&op, &rsp](const HttpReply& reply) { op.read(reply, rsp); };
+    std::function<void(const TransportFailure&)> refused;
+    if (op.refused)
+        refused = [&op, &rsp](const TransportFailure& failure) { op.refused(failure, rsp); };
+    QCoro::Task<> exchanged = exchange(op, rsp, std::move(read), std::move(refused));
+    co_await std::move(exchanged);
+    if (op.throwing)
+        checkResponseErrorAndThrow(rsp, *op.throwing);
     co_return rsp;
 }

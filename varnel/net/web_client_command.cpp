@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "varnel/net/web_readers.h"
 #include "varnel/util/config.h"
 #include "varnel/util/loger.h"
 
@@ -25,32 +26,52 @@ QStringList splitList(const QString& text)
 
 } // namespace
 
+void WebReaders::fullCmds(const HttpReply& reply, FullCmdInfoRsp& rsp)
+{
+    for (const json& entry : dataList(reply))
+        rsp.cmds.append(FullCmdInfo::fromJson(entry));
+}
+
+void WebReaders::limitCommand(const HttpReply& reply, LimitCmdRsp& rsp)
+{
+    const json& data = reply.json->at("data");
+    if (!data.is_string())
+        throw JsonError("JSON key \"data\": expected a text");
+    const json filter = JsonUtil::parseObject(QString::fromStdString(data.get<std::string>()));
+    rsp.startWith = splitList(JsonUtil::getRequiredString(filter, "startWith"));
+    rsp.include = splitList(JsonUtil::getRequiredString(filter, "include"));
+    rsp.exclude = splitList(JsonUtil::getRequiredString(filter, "exclude"));
+}
+
+void WebReaders::baselineCommands(const HttpReply& reply, int count, BaselineCmdRsp& rsp)
+{
+    const json& data = dataList(reply);
+    // Only the latest count entries, in reply order.
+    const std::size_t size = data.size();
+    const std::size_t first = count < 0 ? size : size - std::min<std::size_t>(size, count);
+    for (std::size_t i = first; i < size; ++i) {
+        if (std::optional<BaselineCmd> baseline = BaselineCmd::fromJson(data.at(i)))
+            rsp.baselines.append(std::move(*baseline));
+    }
+}
+
+void WebReaders::baselineData(const HttpReply& reply, BselineDataRsp& rsp)
+{
+    if (reply.json->contains("data"))
+        rsp.content = JsonUtil::getRequiredString(JsonUtil::getRequiredObject(*reply.json, "data"), "content");
+}
+
 QCoro::Task<FullCmdInfoRsp> WebClient::getFullCmdList(QString tenantId)
 {
-    FullCmdInfoRsp rsp;
-    // Definitions belong to the tenant: no domain header, and the scope stays so afterwards.
+    // Definitions belong to the tenant: no domain header, and the default scope stays so afterwards.
     setTenantDomain(tenantId, {});
-    co_await guard(
-        rsp,
-        [this, &rsp]() -> QCoro::Task<> {
-            addHeader();
-            const HttpReply reply = co_await get("Varnel/FullCmd/GetAll");
-            if (handleResponseError(reply, rsp))
-                co_return;
-            m_log.info(Logs::web, "full cmd response: " + overview(reply));
-            for (const json& entry : dataList(reply))
-                rsp.cmds.append(FullCmdInfo::fromJson(entry));
-        },
-        QStringLiteral("request full cmd response: "));
-    co_return rsp;
+    WebLogLines lines{{}, "full cmd response: ", "request full cmd response: "};
+    return call(WebCall<FullCmdInfoRsp>::get("Varnel/FullCmd/GetAll", scope()).logged(lines).reading(WebReaders::fullCmds));
 }
 
 QCoro::Task<WebRsp> WebClient::commitFullCmd(QString tenantId, QList<FullCmdInfo> upsert, QStringList deletes)
 {
-    WebRsp rsp;
-    m_log.info(Logs::web, "request commit full cmd");
     setTenantDomain(tenantId, {});
-    addHeader();
     json body = json::object();
     body["upsert"] = json::array();
     for (const FullCmdInfo& info : upsert)
@@ -58,85 +79,36 @@ QCoro::Task<WebRsp> WebClient::commitFullCmd(QString tenantId, QList<FullCmdInfo
     body["delete"] = json::array();
     for (const QString& cmd : deletes)
         body["delete"].push_back(cmd.toStdString());
-    co_await guard(
-        rsp,
-        [this, &rsp, &body]() -> QCoro::Task<> {
-            const HttpReply reply = co_await post("Varnel/FullCmd/Submit", body);
-            m_log.info(Logs::web, "commit full cmd response: " + overview(reply));
-            handleResponseError(reply, rsp);
-        },
-        QStringLiteral("request commit full cmd response: "));
-    co_return rsp;
+    WebLogLines lines = WebLogLines::named("commit full cmd");
+    lines.failure = "request commit full cmd response: ";
+    return call(WebCall<WebRsp>::post("Varnel/FullCmd/Submit", body, scope()).logged(lines));
 }
 
-QCoro::Task<LimitCmdRsp> WebClient::getLimitCommand()
+QCoro::Task<LimitCmdRsp> WebClient::getLimitCommand(std::optional<WebScope> callScope)
 {
-    LimitCmdRsp rsp;
-    co_await guard(
-        rsp,
-        [this, &rsp]() -> QCoro::Task<> {
-            addHeader();
-            const HttpReply reply = co_await get("systemSetting/getSystemSetting/CLICommandFilter");
-            if (handleResponseError(reply, rsp))
-                co_return;
-            const json& data = reply.json->at("data");
-            if (!data.is_string())
-                throw JsonError("JSON key \"data\": expected a text");
-            const json filter = JsonUtil::parseObject(QString::fromStdString(data.get<std::string>()));
-            rsp.startWith = splitList(JsonUtil::getRequiredString(filter, "startWith"));
-            rsp.include = splitList(JsonUtil::getRequiredString(filter, "include"));
-            rsp.exclude = splitList(JsonUtil::getRequiredString(filter, "exclude"));
-        },
-        QStringLiteral("limit cmd response: "));
-    co_return rsp;
+    return call(WebCall<LimitCmdRsp>::get("systemSetting/getSystemSetting/CLICommandFilter", scope(callScope))
+                    .logged({{}, {}, "limit cmd response: "})
+                    .reading(WebReaders::limitCommand));
 }
 
 QCoro::Task<BaselineCmdRsp> WebClient::getBaselineCommand(BaselineCmdReq req)
 {
-    BaselineCmdRsp rsp;
-    m_log.info(Logs::web, "request baseline cmd");
-    addHeader();
-    const json body = req.toJson();
-    co_await guard(
-        rsp,
-        [this, &rsp, &body, count = req.count]() -> QCoro::Task<> {
-            const HttpReply reply = co_await post("Varnel/CliCommandSummary", body);
-            m_log.info(Logs::web, "baseline cmd response: " + overview(reply));
-            if (handleResponseError(reply, rsp))
-                co_return;
-            const json& data = dataList(reply);
-            // Only the latest count entries, in reply order.
-            const std::size_t size = data.size();
-            const std::size_t first = count < 0 ? size : size - std::min<std::size_t>(size, count);
-            for (std::size_t i = first; i < size; ++i) {
-                if (std::optional<BaselineCmd> baseline = BaselineCmd::fromJson(data.at(i)))
-                    rsp.baselines.append(std::move(*baseline));
-            }
-        },
-        QStringLiteral("baseline cmd response: "));
-    co_return rsp;
+    const int count = req.count;
+    return call(WebCall<BaselineCmdRsp>::post("Varnel/CliCommandSummary", req.toJson(), scope())
+                    .logged(WebLogLines::named("baseline cmd"))
+                    .reading([count](const HttpReply& reply, BaselineCmdRsp& rsp) {
+                        WebReaders::baselineCommands(reply, count, rsp);
+                    }));
 }
 
 QCoro::Task<BselineDataRsp> WebClient::getBaselineData(QString location)
 {
-    BselineDataRsp rsp;
-    m_log.info(Logs::web, "request baseline data");
-    addHeader();
-    // Stored outputs can be large: this request alone waits the big-data time-out, so no other
-    // request, and no later one, is affected.
-    HttpOptions options = m_http.options();
+    auto op = WebCall<BselineDataRsp>::post("Pellorin/CliCommand", location.toUtf8(), scope())
+                  .replyRead(WebReply::optionalData)
+                  .logged(WebLogLines::named("baseline data"))
+                  .reading(WebReaders::baselineData);
+    // Stored outputs can be large: this request alone waits the big-data time-out.
     if (const int bigData = m_config.getBigdataRecvTimeout(); bigData > 0)
-        options.receiveTimeout = bigData;
-    co_await guard(
-        rsp,
-        [this, &rsp, &location, &options]() -> QCoro::Task<> {
-            const HttpReply reply = co_await request("POST", "Pellorin/CliCommand", location.toUtf8(), options);
-            m_log.info(Logs::web, "baseline data response: " + overview(reply));
-            if (handleResponseError(reply, rsp, false))
-                co_return;
-            if (reply.json->contains("data"))
-                rsp.content = JsonUtil::getRequiredString(JsonUtil::getRequiredObject(*reply.json, "data"), "content");
-        },
-        QStringLiteral("baseline data response: "));
-    co_return rsp;
+        op.request.receiveTimeout = bigData;
+    return call(std::move(op));
 }

@@ -3,108 +3,107 @@
 #include <QUuid>
 
 #include "varnel/net/web_path.h"
+#include "varnel/net/web_readers.h"
 
-QCoro::Task<DeviceProfileRel> WebClient::getDeviceProfileRel(QString deviceId)
+void WebReaders::deviceProfileRel(const HttpReply& reply, DeviceProfileRel& rsp)
 {
-    return recordService<DeviceProfileRel>([this, deviceId](DeviceProfileRel& rsp) -> QCoro::Task<> {
-        addHeader();
-        const HttpReply reply =
-            co_await get("Varnel/DeviceProfileRel/getDeviceProfileRel/" + WebPath::segment(deviceId));
-        if (handleResponseError(reply, rsp))
-            co_return;
-        const json& data = reply.json->at("data");
-        // Checked for their kind only; the record keeps the two last ids.
-        JsonUtil::getRequiredString(data, "id");
-        JsonUtil::getRequiredString(data, "devId");
-        JsonUtil::getRequiredString(data, "userId");
-        JsonUtil::getStringValue(data, "profileId");
-        rsp.lastProfileId = JsonUtil::getStringValue(data, "lastProfileId");
-        rsp.lastIncidentId = JsonUtil::getStringValue(data, "lastIncidentId");
-    });
+    const Json& data = reply.json->at("data");
+    // Checked for their kind only; the record keeps the two last ids.
+    JsonUtil::getRequiredString(data, "id");
+    JsonUtil::getRequiredString(data, "devId");
+    JsonUtil::getRequiredString(data, "userId");
+    JsonUtil::getStringValue(data, "profileId");
+    rsp.lastProfileId = JsonUtil::getStringValue(data, "lastProfileId");
+    rsp.lastIncidentId = JsonUtil::getStringValue(data, "lastIncidentId");
 }
 
-QCoro::Task<WebRsp> WebClient::updateLastProfile(QString deviceId, QString profileId)
+void WebReaders::deviceSetting(const HttpReply& reply, const PasswordKeyPair& pair, DeviceSettingRsp& rsp)
 {
-    return dataService<WebRsp>("Failed to update the last login template.",
-                               [this, deviceId, profileId](WebRsp& rsp) -> QCoro::Task<> {
-                                   addHeader();
-                                   json body = json::object();
-                                   body["devId"] = deviceId.toStdString();
-                                   body["profileId"] = profileId.toStdString();
-                                   const HttpReply reply = co_await post("Varnel/DeviceProfileRel/updateLastProfile", body);
-                                   handleResponseError(reply, rsp, false);
-                               });
+    DeviceSetting setting;
+    setting.loadFromJson(reply.json->at("data"));
+    // An empty id: the user has no setting of their own for the device.
+    if (setting.id.isEmpty())
+        return;
+    setting.cliSetting.UserPassword = pair.decrypt(setting.cliSetting.UserPassword);
+    setting.cliSetting.EnablePassword = pair.decrypt(setting.cliSetting.EnablePassword);
+    rsp.deviceSetting = std::move(setting);
 }
 
-QCoro::Task<DeviceSettingRsp> WebClient::getVarnelDeviceSetting(QString deviceId, QString profileId)
+void WebReaders::sharedDeviceSetting(const HttpReply& reply, SharedDeviceSettingRsp& rsp)
 {
-    return recordService<DeviceSettingRsp>([this, deviceId, profileId, scope = scope()](DeviceSettingRsp& rsp) -> QCoro::Task<> {
-        const PasswordKeyPair pair = co_await makePasswordKey();
-        addHeader(scope);
-        json body = json::object();
-        body["profileId"] = profileId.toStdString();
-        body["devId"] = deviceId.toStdString();
-        body["encKey"] = pair.encKey.toStdString();
-        const HttpReply reply = co_await post("VarnelDeviceSetting/getDeviceSetting", body);
-        if (handleResponseError(reply, rsp))
-            co_return;
-        DeviceSetting setting;
-        setting.loadFromJson(reply.json->at("data"));
-        // An empty id: the user has no setting of their own for the device.
-        if (setting.id.isEmpty())
-            co_return;
-        setting.cliSetting.UserPassword = pair.decrypt(setting.cliSetting.UserPassword);
-        setting.cliSetting.EnablePassword = pair.decrypt(setting.cliSetting.EnablePassword);
-        rsp.deviceSetting = std::move(setting);
-    });
+    SharedDeviceSetting setting;
+    setting.loadFromJson(reply.json->at("data"));
+    // Users log in with their own credentials; the shared ones never leave the reader.
+    setting.CliSetting.UserPassword.clear();
+    setting.CliSetting.EnablePassword.clear();
+    rsp.sharedDeviceSetting = std::move(setting);
 }
 
-QCoro::Task<BoolWebRsp> WebClient::saveVarnelDeviceSetting(DeviceSetting& setting)
+void WebReaders::deviceDriver(const HttpReply& reply, DriverRsp& rsp)
+{
+    Driver driver;
+    driver.loadFromJson(JsonUtil::getRequiredObject(reply.json->at("data"), "driver"));
+    rsp.driver = std::move(driver);
+}
+
+QCoro::Task<DeviceProfileRel> WebClient::getDeviceProfileRel(QString deviceId, std::optional<WebScope> callScope)
+{
+    return call(WebCall<DeviceProfileRel>::get("Varnel/DeviceProfileRel/getDeviceProfileRel/%1", scope(callScope))
+                    .pathSegment(deviceId)
+                    .reading(WebReaders::deviceProfileRel));
+}
+
+QCoro::Task<WebRsp> WebClient::updateLastProfile(QString deviceId, QString profileId, std::optional<WebScope> callScope)
+{
+    json body = json::object();
+    body["devId"] = deviceId.toStdString();
+    body["profileId"] = profileId.toStdString();
+    return call(WebCall<WebRsp>::post("Varnel/DeviceProfileRel/updateLastProfile", body, scope(callScope))
+                    .dataService("Failed to update the last login template.")
+                    .replyRead(WebReply::optionalData));
+}
+
+QCoro::Task<DeviceSettingRsp> WebClient::getVarnelDeviceSetting(QString deviceId, QString profileId, std::optional<WebScope> callScope)
+{
+    auto pair = std::make_shared<PasswordKeyPair>();
+    return call(WebCall<DeviceSettingRsp>::post("VarnelDeviceSetting/getDeviceSetting", scope(callScope))
+                    .preparing([this, pair, deviceId, profileId](WebRequest& request) -> QCoro::Task<> {
+                        const PasswordKeyPair made = co_await makePasswordKey();
+                        *pair = made;
+                        json body = json::object();
+                        body["profileId"] = profileId.toStdString();
+                        body["devId"] = deviceId.toStdString();
+                        body["encKey"] = pair->encKey.toStdString();
+                        request.body = QByteArray::fromStdString(body.dump());
+                    })
+                    .reading([pair](const HttpReply& reply, DeviceSettingRsp& rsp) {
+                        WebReaders::deviceSetting(reply, *pair, rsp);
+                    }));
+}
+
+QCoro::Task<BoolWebRsp> WebClient::saveVarnelDeviceSetting(DeviceSetting& setting, std::optional<WebScope> callScope)
 {
     if (setting.id.isEmpty())
         setting.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    auto copy = std::make_shared<DeviceSetting>(setting.clone());
-    return saveEnciphered(
-        "VarnelDeviceSetting/updateDeviceSetting", "Failed to save Varnel Device Setting.", scope(),
-        [this, copy]() -> QCoro::Task<json> {
-            CliSetting& cli = copy->cliSetting;
-            cli.UserPassword = co_await encriptPassword(cli.UserPassword);
-            cli.EnablePassword = co_await encriptPassword(cli.EnablePassword);
-            json body = json::object();
-            copy->saveToJson(body);
-            co_return body;
-        });
+    return call(saveCall<DeviceSetting>("VarnelDeviceSetting/updateDeviceSetting", "Failed to save Varnel Device Setting.",
+                                        scope(callScope), std::make_shared<DeviceSetting>(setting.clone()),
+                                        [this](DeviceSetting& copy) { return encipherCli(&copy.cliSetting); }));
 }
 
-QCoro::Task<SharedDeviceSettingRsp> WebClient::getSharedDeviceSetting(QString deviceId)
+QCoro::Task<SharedDeviceSettingRsp> WebClient::getSharedDeviceSetting(QString deviceId, std::optional<WebScope> callScope)
 {
-    return dataService<SharedDeviceSettingRsp>(
-        "Failed to load Shared Device Setting.", [this, deviceId](SharedDeviceSettingRsp& rsp) -> QCoro::Task<> {
-            addHeader();
-            const HttpReply reply = co_await get("DataModel/getSafeDeviceSettingByGuid/" + WebPath::segment(deviceId));
-            if (handleResponseError(reply, rsp))
-                co_return;
-            SharedDeviceSetting setting;
-            setting.loadFromJson(reply.json->at("data"));
-            // Users log in with their own credentials; the shared ones never leave this call.
-            setting.CliSetting.UserPassword.clear();
-            setting.CliSetting.EnablePassword.clear();
-            rsp.sharedDeviceSetting = std::move(setting);
-        });
+    return call(WebCall<SharedDeviceSettingRsp>::get("DataModel/getSafeDeviceSettingByGuid/%1", scope(callScope))
+                    .pathSegment(deviceId)
+                    .dataService("Failed to load Shared Device Setting.")
+                    .reading(WebReaders::sharedDeviceSetting));
 }
 
-QCoro::Task<DriverRsp> WebClient::getDeviceDriver(QString driverId)
+QCoro::Task<DriverRsp> WebClient::getDeviceDriver(QString driverId, std::optional<WebScope> callScope)
 {
-    return dataService<DriverRsp>("Failed to load Driver(s).", [this, driverId](DriverRsp& rsp) -> QCoro::Task<> {
-        addHeader();
-        json body = json::object();
-        body["devDriverId"] = driverId.toStdString();
-        body["saveAs"] = false;
-        const HttpReply reply = co_await post("DeviceDriver/getDriverDatabyID", body);
-        if (handleResponseError(reply, rsp))
-            co_return;
-        Driver driver;
-        driver.loadFromJson(JsonUtil::getRequiredObject(reply.json->at("data"), "driver"));
-        rsp.driver = std::move(driver);
-    });
+    json body = json::object();
+    body["devDriverId"] = driverId.toStdString();
+    body["saveAs"] = false;
+    return call(WebCall<DriverRsp>::post("DeviceDriver/getDriverDatabyID", body, scope(callScope))
+                    .dataService("Failed to load Driver(s).")
+                    .reading(WebReaders::deviceDriver));
 }

@@ -1,5 +1,6 @@
 #include "varnel/net/web_client.h"
 
+#include "varnel/net/web_readers.h"
 #include "varnel/util/config.h"
 #include "varnel/util/loger.h"
 
@@ -31,37 +32,44 @@ net::ReleaseInfo net::ReleaseInfo::loadFromJson(const Json& map)
     return info;
 }
 
+void WebReaders::apiServer(const HttpReply& reply, RspGetApiServer& rsp)
+{
+    rsp.apiAddress = apiRootOf(reply.text);
+}
+
+void WebReaders::releaseInfo(const HttpReply& reply, RspCheckVersion& rsp)
+{
+    if (reply.json || reply.unreadable)
+        throw JsonError("release file is not served as text");
+    const net::ReleaseInfo info = net::ReleaseInfo::loadFromJson(JsonUtil::parseObject(reply.text));
+    rsp.productVersion = info.productVersion.trimmed();
+    rsp.softwareVersion = info.softwareVersion.trimmed();
+}
+
 QCoro::Task<RspGetApiServer> WebClient::getApiServerInfo()
 {
-    RspGetApiServer rsp;
-    m_log.info(Logs::web, "request api server");
-    co_await guard(
-        rsp,
-        [this, &rsp]() -> QCoro::Task<> {
-            const HttpReply reply = co_await get("/js/configSettings.js");
-            rsp.apiAddress = apiRootOf(reply.text);
-            m_log.info(Logs::web, "api server addr is " + rsp.apiAddress);
-        },
-        QStringLiteral("api server response: "));
+    WebLogLines lines = WebLogLines::named("api server");
+    lines.response.clear();
+    QCoro::Task<RspGetApiServer> sent = call(WebCall<RspGetApiServer>::get("/js/configSettings.js", {})
+                                                 .headers(WebHeaders::standing)
+                                                 .replyRead(WebReply::raw)
+                                                 .logged(lines)
+                                                 .reading(WebReaders::apiServer));
+    RspGetApiServer rsp = co_await std::move(sent);
+    if (!rsp.hasError())
+        m_log.info(Logs::web, "api server addr is " + rsp.apiAddress);
     co_return rsp;
 }
 
 QCoro::Task<RspCheckVersion> WebClient::getOmbrelVersion()
 {
-    RspCheckVersion rsp;
-    m_log.info(Logs::web, "request Ombrel version");
-    co_await guard(
-        rsp,
-        [this, &rsp]() -> QCoro::Task<> {
-            const HttpReply reply = co_await get("conf/fix_releaseinfo.txt");
-            if (reply.json || reply.unreadable)
-                throw JsonError("release file is not served as text");
-            const net::ReleaseInfo info = net::ReleaseInfo::loadFromJson(JsonUtil::parseObject(reply.text));
-            rsp.productVersion = info.productVersion.trimmed();
-            rsp.softwareVersion = info.softwareVersion.trimmed();
-        },
-        QStringLiteral("Ombrel version response: "));
-    co_return rsp;
+    WebLogLines lines = WebLogLines::named("Ombrel version");
+    lines.response.clear();
+    return call(WebCall<RspCheckVersion>::get("conf/fix_releaseinfo.txt", {})
+                    .headers(WebHeaders::standing)
+                    .replyRead(WebReply::raw)
+                    .logged(lines)
+                    .reading(WebReaders::releaseInfo));
 }
 
 QCoro::Task<OmbrelCompatibilityInfo> WebClient::getOmbrelCompatibilityInfo(Config& config, Loger& log,

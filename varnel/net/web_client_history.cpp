@@ -30,91 +30,79 @@ QDateTime localTime(HistoryTime time)
     return QDateTime::fromMSecsSinceEpoch(duration_cast<milliseconds>(time.time_since_epoch()).count());
 }
 
+json commandBody(const SubmitCommandReq& req)
+{
+    json entry = json::object();
+    entry["devId"] = req.devId.toStdString();
+    entry["time"] = isoUtc(req.time).toStdString();
+    entry["name"] = req.name.toStdString();
+    entry["data"] = req.data.toStdString();
+    entry["type"] = "cmd";
+    entry["length"] = req.data.size(); // UTF-16 code units
+    json list = json::array();
+    list.push_back(entry);
+    return list;
+}
+
+json tagsBody(const SubmitTagReq& req)
+{
+    const std::string dataTime = TimeHelper::ymdhms24zone(localTime(req.time)).toStdString();
+    json list = json::array();
+    for (const TagInfo& tag : req.tags) {
+        json item = json::object();
+        item["devId"] = req.devId.toStdString();
+        item["name"] = req.name.toStdString();
+        item["dataTime"] = dataTime;
+        item["ID"] = tag.id.toStdString();
+        item["type"] = static_cast<int>(tag.type) + 1;
+        item["dataStore"] = 1;
+        item["tagName"] = tag.tagName.toStdString();
+        item["tagDesc"] = tag.tagDesc.toStdString();
+        list.push_back(item);
+    }
+    return list;
+}
+
+// The history's lines: the failure line has a name of its own.
+WebLogLines historyLines(const QString& name, const QString& failure)
+{
+    WebLogLines lines = WebLogLines::named(name);
+    lines.failure = failure;
+    return lines;
+}
+
 } // namespace
 
 QCoro::Task<WebRsp> WebClient::submitCommand(SubmitCommandReq req)
 {
-    m_log.info(Logs::web, "request submit cmd");
-    return recordService<WebRsp>([this, req](WebRsp& rsp) -> QCoro::Task<> {
-        QCoro::Task<> steps = guard(
-            rsp,
-            [this, &req, &rsp]() -> QCoro::Task<> {
-                addHeader();
-                json entry = json::object();
-                entry["devId"] = req.devId.toStdString();
-                entry["time"] = isoUtc(req.time).toStdString();
-                entry["name"] = req.name.toStdString();
-                entry["data"] = req.data.toStdString();
-                entry["type"] = "cmd";
-                entry["length"] = req.data.size(); // UTF-16 code units
-                json list = json::array();
-                list.push_back(entry);
-                const QString text = QString::fromStdString(list.dump());
-                const HttpReply reply = co_await post("Pellorin/UpdateToHistory", text);
-                m_log.info(Logs::web, "submit cmd response: " + overview(reply));
-                handleResponseError(reply, rsp, false);
-            },
-            QStringLiteral("request submit cmd response: "));
-        co_await std::move(steps);
-    });
+    return call(WebCall<WebRsp>::post("Pellorin/UpdateToHistory", commandBody(req), scope())
+                    .replyRead(WebReply::optionalData)
+                    .logged(historyLines("submit cmd", "request submit cmd response: ")));
 }
 
 QCoro::Task<WebRsp> WebClient::submitTag(SubmitTagReq req)
 {
-    m_log.info(Logs::web, "request submit tag");
-    return recordService<WebRsp>([this, req](WebRsp& rsp) -> QCoro::Task<> {
-        QCoro::Task<> steps = guard(
-            rsp,
-            [this, &req, &rsp]() -> QCoro::Task<> {
-                addHeader();
-                const std::string dataTime = TimeHelper::ymdhms24zone(localTime(req.time)).toStdString();
-                json list = json::array();
-                for (const TagInfo& tag : req.tags) {
-                    json item = json::object();
-                    item["devId"] = req.devId.toStdString();
-                    item["name"] = req.name.toStdString();
-                    item["dataTime"] = dataTime;
-                    item["ID"] = tag.id.toStdString();
-                    item["type"] = static_cast<int>(tag.type) + 1;
-                    item["dataStore"] = 1;
-                    item["tagName"] = tag.tagName.toStdString();
-                    item["tagDesc"] = tag.tagDesc.toStdString();
-                    list.push_back(item);
-                }
-                const HttpReply reply = co_await post("Pellorin/AddUserTags", list);
-                m_log.info(Logs::web, "submit tag response: " + overview(reply));
-                handleResponseError(reply, rsp, false);
-            },
-            QStringLiteral("request submit tag response: "));
-        co_await std::move(steps);
-    });
+    return call(WebCall<WebRsp>::post("Pellorin/AddUserTags", tagsBody(req), scope())
+                    .replyRead(WebReply::optionalData)
+                    .logged(historyLines("submit tag", "request submit tag response: ")));
 }
 
 QCoro::Task<WebRsp> WebClient::deleteTag(QString tagId)
 {
-    m_log.info(Logs::web, "request delete tag");
-    return recordService<WebRsp>([this, tagId](WebRsp& rsp) -> QCoro::Task<> {
-        QCoro::Task<> steps = guard(
-            rsp,
-            [this, &tagId, &rsp]() -> QCoro::Task<> {
-                addHeader();
-                const HttpReply reply = co_await del("Pellorin/DeleteUserTag/" + WebPath::segment(tagId));
-                m_log.info(Logs::web, "delete tag response: " + overview(reply));
-                handleResponseError(reply, rsp, false);
-            },
-            QStringLiteral("delete submit tag response: "));
-        co_await std::move(steps);
-    });
+    return call(WebCall<WebRsp>::del("Pellorin/DeleteUserTag/%1", scope())
+                    .pathSegment(tagId)
+                    .replyRead(WebReply::optionalData)
+                    .logged(historyLines("delete tag", "delete submit tag response: ")));
 }
 
-QCoro::Task<> WebClient::globalSearchFromOmbrel(WebMsgbox showError, ToastShow showToast, QString keyword)
+QCoro::Task<> WebClient::globalSearchFromOmbrel(WebMsgbox showError, ToastShow showToast, QString keyword, WebScope scope)
 {
     if (keyword.size() > kSearchKeyMax) {
         keyword = StringHelper::cut(keyword, kSearchKeyMax);
         if (showToast)
             showToast(QStringLiteral("The length of search key word cannot exceed 256 characters."));
     }
-    const QString page = "desktop.html?t=" + m_tenantGuid + "&d=" + m_domainGuid + "&ac=search&ap=" + WebPath::form(keyword);
+    const QString page = "desktop.html?t=" + scope.tenantGuid + "&d=" + scope.domainGuid + "&ac=search&ap=" + WebPath::form(keyword);
     QCoro::Task<> open = openUrl(std::move(showError), page);
     co_await std::move(open);
 }

@@ -7,6 +7,7 @@
 
 #include "varnel/net/web_log_mask.h"
 #include "varnel/net/web_path.h"
+#include "varnel/net/web_readers.h"
 #include "varnel/util/json_util.h"
 #include "varnel/util/loger.h"
 
@@ -48,210 +49,182 @@ void readSecondFactor(LoginRsp& rsp, const json& data)
 
 } // namespace
 
-void WebClient::logFailure(const WebRsp& rsp, const QString& line) const
+void WebReaders::login(const HttpReply& reply, LoginRsp& rsp)
 {
-    if (rsp.hasError())
-        m_log.error(Logs::web, line + WebLogMask::text(*rsp.errorMessage));
+    rsp.accessToken = textAt(reply.json->at("data"), "accessToken");
 }
 
-void WebClient::onLoginTransportError(WebRsp& rsp, const TransportFailure& failure) const
+void WebReaders::loginRefusal(const TransportFailure& failure, LoginRsp& rsp)
 {
-    if (failure.cause() && failure.reply() && failure.reply()->status == 400) {
-        rsp.errorMessage = getResponseErrorMessage(&*failure.reply(), rsp);
+    if (rsp.resultCode != WebResultCode::moreInformation)
         return;
+    if (const json* data = replyData(failure))
+        readSecondFactor(rsp, *data);
+}
+
+void WebReaders::authTicket(const HttpReply& reply, AuthTicketRsp& rsp)
+{
+    const json& data = reply.json->at("data");
+    TicketInfo& info = rsp.ticketInfo.emplace();
+    info.userId = textAt(data, "userId");
+    info.userName = textAt(data, "userName");
+    info.sourceClientAppId = textAt(data, "sourceClientAppId");
+    info.targetClientAppId = textAt(data, "targetClientAppId");
+}
+
+void WebReaders::loginType(const HttpReply& reply, LoginTypeRsp& rsp)
+{
+    const json& type = reply.json->at("data").at("loginInterfaceSetting").at("loginType");
+    if (!type.is_number_integer())
+        throw JsonError("loginType is not an integer");
+    rsp.ssoOnly = type.get<qint64>() == 2;
+}
+
+void WebReaders::ssoServers(const HttpReply& reply, RspGetSSO& rsp)
+{
+    const json& data = reply.json->at("data");
+    if (!data.is_array())
+        throw JsonError("sso data is not a list");
+    for (const json& entry : data) {
+        const json& type = entry.at("type");
+        if (!type.is_number_integer())
+            throw JsonError("sso type is not an integer");
+        if (type.get<qint64>() != 4)
+            continue;
+        textAt(entry, "id");
+        SSOInfo info;
+        info.alias = textAt(entry, "alias");
+        const json& logo = entry.at("logo");
+        info.logo = logo.is_null() ? QString() : QString::fromStdString(logo.get<std::string>());
+        rsp.servers.append(info);
     }
-    onTransportError(rsp, failure);
+}
+
+void WebReaders::ssoToken(const HttpReply& reply, RspGetSSOToken& rsp)
+{
+    rsp.accessToken = textAt(reply.json->at("data"), "accessToken");
+}
+
+void WebReaders::requiredAction(const HttpReply& reply, LoginVerifyOtpRsp& rsp)
+{
+    rsp.accessToken = textAt(reply.json->at("data"), "accessToken");
+}
+
+void WebReaders::requiredActionRefusal(const TransportFailure&, LoginVerifyOtpRsp& rsp)
+{
+    rsp.invalidCode = rsp.resultCode == WebResultCode::invalidOtp;
+    rsp.sessionTimeout = rsp.resultCode == WebResultCode::otpSessionTimeout;
+}
+
+void WebReaders::ticket(const HttpReply& reply, StringWebRsp& rsp)
+{
+    if (!reply.isJsonObject())
+        return;
+    if (const auto data = reply.json->find("data"); data != reply.json->end())
+        rsp.data = QString::fromStdString(data->get<std::string>());
 }
 
 QCoro::Task<LoginRsp> WebClient::login(QString principal, QString credential, QString realmId, QString realmType,
                                        QString realmAlias)
 {
-    LoginRsp rsp;
-    m_log.info(Logs::web, "request login");
-    const json body = {
-        {"principal", principal.toStdString()}, {"credential", credential.toStdString()},
-        {"realmId", realmId.toStdString()},     {"realmType", realmType.toStdString()},
-        {"clientAppId", "Varnel"},              {"realmAlias", realmAlias.toStdString()},
-    };
-    std::optional<TransportFailure> failed;
-    co_await guard(rsp, [this, &rsp, &body, &failed]() -> QCoro::Task<> {
-        try {
-            const HttpReply reply = co_await post("/auth/login", body);
-            m_log.info(Logs::web, "login response: " + overview(reply));
-            if (handleResponseError(reply, rsp))
-                co_return;
-            const QString token = textAt(reply.json->at("data"), "accessToken");
-            m_accessToken = token;
-            rsp.accessToken = token;
-        } catch (const TransportFailure& failure) {
-            failed = failure;
-        }
-    });
-    if (failed) {
-        onLoginTransportError(rsp, *failed);
-        if (rsp.resultCode == WebResultCode::moreInformation) {
-            if (const json* data = replyData(*failed))
-                readSecondFactor(rsp, *data);
-        }
-    }
-    logFailure(rsp, QStringLiteral("login response: "));
+    json body = json::object();
+    body["principal"] = principal.toStdString();
+    body["credential"] = credential.toStdString();
+    body["realmId"] = realmId.toStdString();
+    body["realmType"] = realmType.toStdString();
+    body["clientAppId"] = "Varnel";
+    body["realmAlias"] = realmAlias.toStdString();
+    QCoro::Task<LoginRsp> sent = call(WebCall<LoginRsp>::post("/auth/login", body, {})
+                                          .headers(WebHeaders::standing)
+                                          .logged(WebLogLines::named("login", true))
+                                          .reading(WebReaders::login)
+                                          .refusal(WebReaders::loginRefusal));
+    LoginRsp rsp = co_await std::move(sent);
+    if (!rsp.hasError())
+        m_accessToken = rsp.accessToken;
     co_return rsp;
 }
 
 QCoro::Task<AuthTicketRsp> WebClient::authTicket(QString ticket)
 {
-    AuthTicketRsp rsp;
-    m_log.info(Logs::web, "auth ticket");
-    co_await guard(rsp, [this, &rsp, &ticket]() -> QCoro::Task<> {
-        const HttpReply reply = co_await get("auth/exchange/ticket/" + WebPath::segment(ticket));
-        m_log.info(Logs::web, "auth ticket response: " + overview(reply));
-        if (handleResponseError(reply, rsp))
-            co_return;
-        const json& data = reply.json->at("data");
-        TicketInfo& info = rsp.ticketInfo.emplace();
-        info.userId = textAt(data, "userId");
-        info.userName = textAt(data, "userName");
-        info.sourceClientAppId = textAt(data, "sourceClientAppId");
-        info.targetClientAppId = textAt(data, "targetClientAppId");
-    });
-    logFailure(rsp, QStringLiteral("auth ticket response: "));
-    co_return rsp;
+    WebLogLines lines = WebLogLines::named("auth ticket", true);
+    lines.request = "auth ticket";
+    return call(WebCall<AuthTicketRsp>::get("auth/exchange/ticket/%1", {})
+                    .pathSegment(ticket)
+                    .headers(WebHeaders::standing)
+                    .logged(lines)
+                    .reading(WebReaders::authTicket));
 }
 
 QCoro::Task<LoginRsp> WebClient::logout()
 {
-    LoginRsp rsp;
-    m_log.info(Logs::web, "request logout");
-    co_await guard(rsp, [this, &rsp]() -> QCoro::Task<> {
-        const HttpReply reply = co_await post("/Session/Logout");
-        m_log.info(Logs::web, "logout response: " + overview(reply));
-        handleResponseError(reply, rsp);
-    });
-    logFailure(rsp, QStringLiteral("logout response: "));
-    co_return rsp;
+    return call(WebCall<LoginRsp>::post("/Session/Logout", {})
+                    .headers(WebHeaders::standing)
+                    .logged(WebLogLines::named("logout", true)));
 }
 
 QCoro::Task<LoginTypeRsp> WebClient::getLoginType()
 {
-    LoginTypeRsp rsp;
-    m_log.info(Logs::web, "request login type");
-    co_await guard(rsp, [this, &rsp]() -> QCoro::Task<> {
-        addHeader();
-        const HttpReply reply = co_await get("AdvancedSettings/basic-setting");
-        m_log.info(Logs::web, "login type response: " + overview(reply));
-        if (handleResponseError(reply, rsp))
-            co_return;
-        const json& type = reply.json->at("data").at("loginInterfaceSetting").at("loginType");
-        if (!type.is_number_integer())
-            throw JsonError("loginType is not an integer");
-        rsp.ssoOnly = type.get<qint64>() == 2;
-    });
-    logFailure(rsp, QStringLiteral("login type response: "));
-    co_return rsp;
+    return call(WebCall<LoginTypeRsp>::get("AdvancedSettings/basic-setting", scope())
+                    .logged(WebLogLines::named("login type", true))
+                    .reading(WebReaders::loginType));
 }
 
 QCoro::Task<RspGetSSO> WebClient::getSSOInfo()
 {
-    RspGetSSO rsp;
-    m_log.info(Logs::web, "request sso");
-    co_await guard(rsp, [this, &rsp]() -> QCoro::Task<> {
-        addHeader();
-        const HttpReply reply = co_await get("ExternalAuthtication/AuthenticationServers/true");
-        m_log.info(Logs::web, "sso response: " + overview(reply));
-        if (handleResponseError(reply, rsp))
-            co_return;
-        const json& data = reply.json->at("data");
-        if (!data.is_array())
-            throw JsonError("sso data is not a list");
-        for (const json& entry : data) {
-            const json& type = entry.at("type");
-            if (!type.is_number_integer())
-                throw JsonError("sso type is not an integer");
-            if (type.get<qint64>() != 4)
-                continue;
-            textAt(entry, "id");
-            SSOInfo info;
-            info.alias = textAt(entry, "alias");
-            const json& logo = entry.at("logo");
-            info.logo = logo.is_null() ? QString() : QString::fromStdString(logo.get<std::string>());
-            rsp.servers.append(info);
-        }
-    });
-    logFailure(rsp, QStringLiteral("sso response: "));
-    co_return rsp;
+    return call(WebCall<RspGetSSO>::get("ExternalAuthtication/AuthenticationServers/true", scope())
+                    .logged(WebLogLines::named("sso", true))
+                    .reading(WebReaders::ssoServers));
 }
 
 QCoro::Task<RspGetSSOToken> WebClient::getSSOToken(QString ticket)
 {
-    RspGetSSOToken rsp;
-    m_log.info(Logs::web, "request sso token");
-    co_await guard(rsp, [this, &rsp, &ticket]() -> QCoro::Task<> {
-        addHeader();
-        const HttpReply reply = co_await get("auth/external/ticket-state/" + WebPath::segment(ticket));
-        m_log.info(Logs::web, "sso token response: " + overview(reply));
-        if (handleResponseError(reply, rsp))
-            co_return;
-        rsp.accessToken = textAt(reply.json->at("data"), "accessToken");
-    });
-    logFailure(rsp, QStringLiteral("sso token response: "));
-    co_return rsp;
+    return call(WebCall<RspGetSSOToken>::get("auth/external/ticket-state/%1", scope())
+                    .pathSegment(ticket)
+                    .logged(WebLogLines::named("sso token", true))
+                    .reading(WebReaders::ssoToken));
 }
 
 QCoro::Task<LoginVerifyOtpRsp> WebClient::loginVerifyOtp(QString code)
 {
-    return processRequiredAction(json::object({{"TwoFactor_SelectedProvider", "Authenticator"}, {"TwoFactor_Token", code.toStdString()}}),
-                                 QStringLiteral("verify otp"));
+    json claims = json::object();
+    claims["TwoFactor_SelectedProvider"] = "Authenticator";
+    claims["TwoFactor_Token"] = code.toStdString();
+    return processRequiredAction(claims, QStringLiteral("verify otp"));
 }
 
 QCoro::Task<LoginVerifyOtpRsp> WebClient::loginSkipMfaInit()
 {
-    return processRequiredAction(json::object({{"TwoFactor_Skip", true}}), QStringLiteral("skip mfa init"));
+    json claims = json::object();
+    claims["TwoFactor_Skip"] = true;
+    return processRequiredAction(claims, QStringLiteral("skip mfa init"));
 }
 
 QCoro::Task<LoginVerifyOtpRsp> WebClient::processRequiredAction(json claims, QString name)
 {
-    LoginVerifyOtpRsp rsp;
-    m_log.info(Logs::web, "request " + name);
-    const QString responseLine = name + " response: ";
-    const json body = json::object({{"claims", claims}});
-    std::optional<TransportFailure> failed;
-    co_await guard(rsp, [this, &rsp, &body, &failed, &responseLine]() -> QCoro::Task<> {
-        try {
-            addHeader();
-            const HttpReply reply = co_await post("auth/ProcessRequiredAction", body);
-            m_log.info(Logs::web, responseLine + overview(reply));
-            if (handleResponseError(reply, rsp))
-                co_return;
-            const QString token = textAt(reply.json->at("data"), "accessToken");
-            m_accessToken = token;
-            rsp.accessToken = token;
-        } catch (const TransportFailure& failure) {
-            failed = failure;
-        }
-    });
-    if (failed) {
-        onLoginTransportError(rsp, *failed);
-        rsp.invalidCode = rsp.resultCode == WebResultCode::invalidOtp;
-        rsp.sessionTimeout = rsp.resultCode == WebResultCode::otpSessionTimeout;
-    }
-    logFailure(rsp, responseLine);
+    json body = json::object();
+    body["claims"] = std::move(claims);
+    QCoro::Task<LoginVerifyOtpRsp> sent = call(WebCall<LoginVerifyOtpRsp>::post("auth/ProcessRequiredAction", body, scope())
+                                                   .logged(WebLogLines::named(name, true))
+                                                   .reading(WebReaders::requiredAction)
+                                                   .refusal(WebReaders::requiredActionRefusal));
+    LoginVerifyOtpRsp rsp = co_await std::move(sent);
+    if (!rsp.hasError())
+        m_accessToken = rsp.accessToken;
     co_return rsp;
 }
 
 QCoro::Task<StringWebRsp> WebClient::applyTicket()
 {
-    StringWebRsp rsp;
-    const json body = json::object({{"targetClientAppId", "Ombrel"}});
-    co_await guard(rsp, [this, &rsp, &body]() -> QCoro::Task<> {
-        addHeader();
-        const HttpReply reply = co_await post("auth/exchange/ticket/apply", body);
-        if (reply.isJsonObject()) {
-        if (const auto data = reply.json->find("data"); data != reply.json->end())
-            rsp.data = QString::fromStdString(data->get<std::string>());
-        }
-        handleResponseError(reply, rsp);
-    });
-    co_return rsp;
+    json body = json::object();
+    body["targetClientAppId"] = "Ombrel";
+    // The ticket is taken before the result is read, so a failed reply may still carry one.
+    return call(WebCall<StringWebRsp>::post("auth/exchange/ticket/apply", body, scope())
+                    .replyRead(WebReply::raw)
+                    .reading([this](const HttpReply& reply, StringWebRsp& rsp) {
+                        WebReaders::ticket(reply, rsp);
+                        handleResponseError(reply, rsp);
+                    }));
 }
 
 QUrl WebClient::makeAuthorizeUrl(const QString& clientServerUrl, const QString& ticket, const QString& redirect)

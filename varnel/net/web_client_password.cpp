@@ -2,6 +2,7 @@
 
 #include <QUuid>
 
+#include "varnel/net/web_readers.h"
 #include "varnel/util/loger.h"
 
 namespace {
@@ -10,27 +11,24 @@ constexpr qsizetype kOneTimeKeyLength = 32;
 
 } // namespace
 
+void WebReaders::publicKey(const HttpReply& reply, RspGetPublicKey& rsp)
+{
+    const Json& data = reply.json->at("data");
+    rsp.exponent = QString::fromStdString(data.at(0).get<std::string>());
+    rsp.modulus = QString::fromStdString(data.at(1).get<std::string>());
+}
+
 QCoro::Task<RspGetPublicKey> WebClient::getPublicKey()
 {
-    RspGetPublicKey rsp;
-    m_log.info(Logs::web, "request pub key");
-    co_await guard(
-        rsp,
-        [this, &rsp]() -> QCoro::Task<> {
-            removeTokenHeader();
-            const HttpReply reply = co_await post("/admin/getPublicKey");
-            m_log.info(Logs::web, "pub key response: " + overview(reply));
-            if (handleResponseError(reply, rsp))
-                co_return;
-            const json& data = reply.json->at("data");
-            const QString exponent = QString::fromStdString(data.at(0).get<std::string>());
-            const QString modulus = QString::fromStdString(data.at(1).get<std::string>());
-            rsp.exponent = exponent;
-            rsp.modulus = modulus;
-            m_publicKeyExponent = exponent;
-            m_publicKeyModulus = modulus;
-        },
-        QStringLiteral("pub key response: "));
+    QCoro::Task<RspGetPublicKey> sent = call(WebCall<RspGetPublicKey>::post("/admin/getPublicKey", {})
+                                                 .headers(WebHeaders::withoutToken)
+                                                 .logged(WebLogLines::named("pub key"))
+                                                 .reading(WebReaders::publicKey));
+    RspGetPublicKey rsp = co_await std::move(sent);
+    if (!rsp.hasError()) {
+        m_publicKeyExponent = rsp.exponent;
+        m_publicKeyModulus = rsp.modulus;
+    }
     co_return rsp;
 }
 

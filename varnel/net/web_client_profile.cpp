@@ -1,5 +1,6 @@
 #include "varnel/net/web_client.h"
 
+#include "varnel/net/web_readers.h"
 #include "varnel/util/config.h"
 #include "varnel/util/json_util.h"
 #include "varnel/util/loger.h"
@@ -27,82 +28,68 @@ const json& objectAt(const json& map, const char* key)
     return value;
 }
 
+json auditLogBody(const AuditLog& record)
+{
+    json body = json::object();
+    body["time"] = TimeHelper::ymdhms24zone(record.time).toStdString();
+    body["userId"] = record.userId.toStdString();
+    body["userName"] = record.userName.toStdString();
+    body["machineName"] = record.machineName.toStdString();
+    body["tenantId"] = record.tenantId.toStdString();
+    body["tenantName"] = record.tenantName.toStdString();
+    body["domainId"] = record.domainId.toStdString();
+    body["domainName"] = record.domainName.toStdString();
+    body["deviceName"] = record.deviceName.toStdString();
+    body["deviceIp"] = record.deviceIp.toStdString();
+    body["deviceUser"] = record.deviceUser.toStdString();
+    body["command"] = record.command.toStdString();
+    body["message"] = record.message.toStdString();
+    return body;
+}
+
 } // namespace
+
+void WebReaders::userProfile(const HttpReply& reply, RspGetUserProfile& rsp)
+{
+    const json& profile = objectAt(reply.json->at("data"), "userProfile");
+    const json& user = objectAt(profile, "user");
+    UserProfile& out = rsp.userProfile;
+    out.email = JsonUtil::getStringValue(user, "email");
+    out.phoneNumber = JsonUtil::getStringValue(user, "phoneNumber");
+    out.department = JsonUtil::getStringValue(user, "department");
+    out.description = JsonUtil::getStringValue(user, "description");
+    out.expireDate = expireText(JsonUtil::getStringValue(user, "expireDate"));
+    out.avatar = JsonUtil::getStringValue(profile, "avatar");
+}
+
+void WebReaders::auditLogSetting(const HttpReply& reply, AuditLogSettingRsp& rsp)
+{
+    const json& data = reply.json->at("data");
+    if (!data.is_string())
+        throw JsonError("data is not a text");
+    rsp.enable = JsonUtil::getRequiredBool(JsonUtil::parseObject(QString::fromStdString(data.get<std::string>())), "enable");
+}
 
 QCoro::Task<RspGetUserProfile> WebClient::getUserProfile()
 {
-    RspGetUserProfile rsp;
-    m_log.info(Logs::web, "request user profile");
-    co_await guard(rsp, [this, &rsp]() -> QCoro::Task<> {
-        addHeader();
-        const HttpReply reply = co_await get("admin/getUserProfile");
-        m_log.info(Logs::web, "user profile response: " + overview(reply));
-        if (handleResponseError(reply, rsp))
-            co_return;
-        const json& profile = objectAt(reply.json->at("data"), "userProfile");
-        const json& user = objectAt(profile, "user");
-        UserProfile& out = rsp.userProfile;
-        out.email = JsonUtil::getStringValue(user, "email");
-        out.phoneNumber = JsonUtil::getStringValue(user, "phoneNumber");
-        out.department = JsonUtil::getStringValue(user, "department");
-        out.description = JsonUtil::getStringValue(user, "description");
-        out.expireDate = expireText(JsonUtil::getStringValue(user, "expireDate"));
-        out.avatar = JsonUtil::getStringValue(profile, "avatar");
-    });
-    logFailure(rsp, QStringLiteral("user profile response: "));
-    co_return rsp;
+    return call(WebCall<RspGetUserProfile>::get("admin/getUserProfile", scope())
+                    .logged(WebLogLines::named("user profile", true))
+                    .reading(WebReaders::userProfile));
 }
 
 QCoro::Task<WebRsp> WebClient::uploadAuditLog(AuditLog record)
 {
-    WebRsp rsp;
-    m_log.info(Logs::web, "request upload audit log");
     // Stays for later requests too.
     m_http.options().sendTimeout = connectTimeoutMs(m_config, m_log);
-    const json body = {
-        {"time", TimeHelper::ymdhms24zone(record.time).toStdString()},
-        {"userId", record.userId.toStdString()},
-        {"userName", record.userName.toStdString()},
-        {"machineName", record.machineName.toStdString()},
-        {"tenantId", record.tenantId.toStdString()},
-        {"tenantName", record.tenantName.toStdString()},
-        {"domainId", record.domainId.toStdString()},
-        {"domainName", record.domainName.toStdString()},
-        {"deviceName", record.deviceName.toStdString()},
-        {"deviceIp", record.deviceIp.toStdString()},
-        {"deviceUser", record.deviceUser.toStdString()},
-        {"command", record.command.toStdString()},
-        {"message", record.message.toStdString()},
-    };
-    co_await guard(rsp, [this, &rsp, &body]() -> QCoro::Task<> {
-        addHeader();
-        const HttpReply reply = co_await post("Varnel/UploadLiveAuditLog", body);
-        m_log.info(Logs::web, "upload audit log response: " + overview(reply));
-        handleResponseError(reply, rsp);
-    });
-    logFailure(rsp, QStringLiteral("upload audit log response: "));
-    co_return rsp;
+    return call(WebCall<WebRsp>::post("Varnel/UploadLiveAuditLog", auditLogBody(record), scope())
+                    .logged(WebLogLines::named("upload audit log", true)));
 }
 
 QCoro::Task<AuditLogSettingRsp> WebClient::getAuditLogSetting()
 {
-    AuditLogSettingRsp rsp;
-    m_log.info(Logs::web, "request audit log setting");
-    bool replyFailed = false;
-    co_await guard(rsp, [this, &rsp, &replyFailed]() -> QCoro::Task<> {
-        addHeader();
-        const HttpReply reply = co_await get("systemSetting/getSystemSetting/LiveAuditLogSetting");
-        if (handleResponseError(reply, rsp)) {
-            replyFailed = true;
-            co_return;
-        }
-        const json& data = reply.json->at("data");
-        if (!data.is_string())
-            throw JsonError("data is not a text");
-        rsp.enable = JsonUtil::getRequiredBool(JsonUtil::parseObject(QString::fromStdString(data.get<std::string>())),
-                                               "enable");
-    });
-    if (!replyFailed)
-        logFailure(rsp, QStringLiteral("audit log setting response: "));
-    co_return rsp;
+    WebLogLines lines = WebLogLines::named("audit log setting");
+    lines.response.clear();
+    return call(WebCall<AuditLogSettingRsp>::get("systemSetting/getSystemSetting/LiveAuditLogSetting", scope())
+                    .logged(lines)
+                    .reading(WebReaders::auditLogSetting));
 }

@@ -1,5 +1,6 @@
 #include "varnel/net/web_client.h"
 
+#include "varnel/net/web_readers.h"
 #include "varnel/util/config.h"
 #include "varnel/util/loger.h"
 #include "varnel/util/time_helper.h"
@@ -62,34 +63,24 @@ std::optional<WebClient::json> WebClient::getMapValue(const json& map, const cha
     return *it;
 }
 
+void WebReaders::published(const HttpReply& reply, PublishRsp& rsp)
+{
+    const json& data = reply.json->at("data");
+    if (!data.is_object())
+        throw JsonError("JSON key \"data\": expected an object");
+    rsp.runbookId = text(data, "runbookId");
+    rsp.runbookCliNodeId = text(data, "runbookCliNodeId");
+    rsp.runbookCliResultId = text(data, "runbookCliResultId");
+    rsp.incidentMessageId = text(data, "incidentMessageId");
+}
+
 QCoro::Task<PublishRsp> WebClient::publish(PublishReq req)
 {
-    m_log.info(Logs::web, "request publish");
-    return recordService<PublishRsp>([this, req](PublishRsp& rsp) -> QCoro::Task<> {
-        QCoro::Task<> steps = guard(
-            rsp,
-            [this, &req, &rsp]() -> QCoro::Task<> {
-                addHeader();
-                // The attachments travel in this one body: only this request gets the longer
-                // send time-out, the shared options stay as they are.
-                HttpOptions options = m_http.options();
-                if (m_config.getBigdataSendTimeout() > 0)
-                    options.sendTimeout = m_config.getBigdataSendTimeout();
-                const QByteArray body = QByteArray::fromStdString(publishBody(req).dump());
-                QCoro::Task<HttpReply> sent = request("POST", "Varnel/Publish", body, std::move(options));
-                const HttpReply reply = co_await std::move(sent);
-                m_log.info(Logs::web, "publish response: " + overview(reply));
-                if (handleResponseError(reply, rsp))
-                    co_return;
-                const json& data = reply.json->at("data");
-                if (!data.is_object())
-                    throw JsonError("JSON key \"data\": expected an object");
-                rsp.runbookId = text(data, "runbookId");
-                rsp.runbookCliNodeId = text(data, "runbookCliNodeId");
-                rsp.runbookCliResultId = text(data, "runbookCliResultId");
-                rsp.incidentMessageId = text(data, "incidentMessageId");
-            },
-            QStringLiteral("publish response: "));
-        co_await std::move(steps);
-    });
+    auto op = WebCall<PublishRsp>::post("Varnel/Publish", publishBody(req), scope())
+                  .logged(WebLogLines::named("publish"))
+                  .reading(WebReaders::published);
+    // The attachments travel in this one body: only this request gets the longer send time-out.
+    if (const int bigData = m_config.getBigdataSendTimeout(); bigData > 0)
+        op.request.sendTimeout = bigData;
+    return call(std::move(op));
 }

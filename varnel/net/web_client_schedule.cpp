@@ -1,5 +1,6 @@
 #include "varnel/net/web_client.h"
 
+#include "varnel/net/web_readers.h"
 #include "varnel/util/loger.h"
 
 namespace {
@@ -60,130 +61,107 @@ ScheduleConflict readConflict(const json& entry)
     return conflict;
 }
 
+json conflictBody(const SubmitScheduleReq& req)
+{
+    json body = json::array();
+    for (const ScheduleCmdInfo& cmd : req.commands) {
+        json item = json::object();
+        item["deviceId"] = req.deviceId.toStdString();
+        item["deviceType"] = 2;
+        item["command"] = cmd.command.toStdString();
+        item["description"] = cmd.description.toStdString();
+        item["frequency"] = frequencyJson(cmd.frequency);
+        body.push_back(item);
+    }
+    return body;
+}
+
+json submitBody(const SubmitScheduleReq& req)
+{
+    json body = json::array();
+    for (const ScheduleCmdInfo& cmd : req.commands) {
+        json item = json::object();
+        item["deviceId"] = req.deviceId.toStdString();
+        item["command"] = cmd.command.toStdString();
+        item["isEnable"] = true;
+        item["description"] = cmd.description.toStdString();
+        json frequency = frequencyJson(cmd.frequency);
+        frequency["category"] = 0;
+        frequency["nodetype"] = 0;
+        item["frequency"] = frequency;
+        body.push_back(item);
+    }
+    return body;
+}
+
 } // namespace
+
+void WebReaders::scheduleTaskCount(const HttpReply& reply, ScheculeTaskCountRsp& rsp)
+{
+    rsp.count = JsonUtil::getRequiredInt(dataOf(reply, &json::is_object, "an object"), "count");
+}
+
+void WebReaders::scheduleFrequencys(const HttpReply& reply, const QString& deviceId, ScheduleFrequencyRsp& rsp)
+{
+    const json& data = dataOf(reply, &json::is_object, "an object");
+    const auto device = data.find(deviceId.toStdString());
+    if (device == data.end())
+        return;
+    if (!device->is_object())
+        throw JsonError("JSON key \"" + deviceId.toStdString() + "\": expected an object");
+    // In reply order: the default is chosen by position.
+    for (const auto& [key, entry] : device->items()) {
+        if (!entry.is_object())
+            throw JsonError("JSON key \"" + key + "\": expected an object");
+        ScheduleFrequency frequency;
+        frequency.id = JsonUtil::getRequiredString(entry, "id");
+        frequency.name = JsonUtil::getRequiredString(entry, "name");
+        frequency.interval = JsonUtil::getRequiredInt(entry, "interval");
+        frequency.unit = JsonUtil::getRequiredInt(entry, "unit");
+        rsp.frequencys.append(frequency);
+    }
+    markDefault(rsp.frequencys);
+}
+
+void WebReaders::scheduleConflicts(const HttpReply& reply, SubmitScheduleRsp& rsp)
+{
+    for (const json& entry : dataOf(reply, &json::is_array, "an array"))
+        rsp.conflicts.append(readConflict(entry));
+}
 
 QCoro::Task<ScheculeTaskCountRsp> WebClient::getScheduleTaskCount(QString deviceId)
 {
-    m_log.info(Logs::web, "request schedule task count");
-    return recordService<ScheculeTaskCountRsp>([this, deviceId](ScheculeTaskCountRsp& rsp) -> QCoro::Task<> {
-        QCoro::Task<> steps = guard(
-            rsp,
-            [this, &deviceId, &rsp]() -> QCoro::Task<> {
-                addHeader();
-                json body = json::object();
-                body["deviceId"] = deviceId.toStdString();
-                body["pageIndex"] = 0;
-                body["pageSize"] = 100;
-                body["search"] = "";
-                const HttpReply reply = co_await post("Quelmark/ScheduleCliCommand/GetList", body);
-                m_log.info(Logs::web, "schedule task count response: " + overview(reply));
-                if (handleResponseError(reply, rsp))
-                    co_return;
-                rsp.count = JsonUtil::getRequiredInt(dataOf(reply, &json::is_object, "an object"), "count");
-            },
-            QStringLiteral("schedule task count response: "));
-        co_await std::move(steps);
-    });
+    json body = json::object();
+    body["deviceId"] = deviceId.toStdString();
+    body["pageIndex"] = 0;
+    body["pageSize"] = 100;
+    body["search"] = "";
+    return call(WebCall<ScheculeTaskCountRsp>::post("Quelmark/ScheduleCliCommand/GetList", body, scope())
+                    .logged(WebLogLines::named("schedule task count"))
+                    .reading(WebReaders::scheduleTaskCount));
 }
 
 QCoro::Task<ScheduleFrequencyRsp> WebClient::getScheduleFrequencys(QString deviceId)
 {
-    m_log.info(Logs::web, "request schedule frequencys");
-    return recordService<ScheduleFrequencyRsp>([this, deviceId](ScheduleFrequencyRsp& rsp) -> QCoro::Task<> {
-        QCoro::Task<> steps = guard(
-            rsp,
-            [this, &deviceId, &rsp]() -> QCoro::Task<> {
-                addHeader();
-                json body = json::array();
-                body.push_back(deviceId.toStdString());
-                const HttpReply reply = co_await post("Quelmark/ScheduleCliCommand/GetFrequency", body);
-                m_log.info(Logs::web, "schedule frequencys response: " + overview(reply));
-                if (handleResponseError(reply, rsp))
-                    co_return;
-                const json& data = dataOf(reply, &json::is_object, "an object");
-                const auto device = data.find(deviceId.toStdString());
-                if (device == data.end())
-                    co_return;
-                if (!device->is_object())
-                    throw JsonError("JSON key \"" + deviceId.toStdString() + "\": expected an object");
-                // In reply order: the default is chosen by position.
-                for (const auto& [key, entry] : device->items()) {
-                    if (!entry.is_object())
-                        throw JsonError("JSON key \"" + key + "\": expected an object");
-                    ScheduleFrequency frequency;
-                    frequency.id = JsonUtil::getRequiredString(entry, "id");
-                    frequency.name = JsonUtil::getRequiredString(entry, "name");
-                    frequency.interval = JsonUtil::getRequiredInt(entry, "interval");
-                    frequency.unit = JsonUtil::getRequiredInt(entry, "unit");
-                    rsp.frequencys.append(frequency);
-                }
-                markDefault(rsp.frequencys);
-            },
-            QStringLiteral("schedule frequencys response: "));
-        co_await std::move(steps);
-    });
+    json body = json::array();
+    body.push_back(deviceId.toStdString());
+    return call(WebCall<ScheduleFrequencyRsp>::post("Quelmark/ScheduleCliCommand/GetFrequency", body, scope())
+                    .logged(WebLogLines::named("schedule frequencys"))
+                    .reading([deviceId](const HttpReply& reply, ScheduleFrequencyRsp& rsp) {
+                        WebReaders::scheduleFrequencys(reply, deviceId, rsp);
+                    }));
 }
 
 QCoro::Task<SubmitScheduleRsp> WebClient::checkScheduleCmdConlict(SubmitScheduleReq req)
 {
-    m_log.info(Logs::web, "request check schedule conlict");
-    return recordService<SubmitScheduleRsp>([this, req](SubmitScheduleRsp& rsp) -> QCoro::Task<> {
-        QCoro::Task<> steps = guard(
-            rsp,
-            [this, &req, &rsp]() -> QCoro::Task<> {
-                addHeader();
-                json body = json::array();
-                for (const ScheduleCmdInfo& cmd : req.commands) {
-                    json item = json::object();
-                    item["deviceId"] = req.deviceId.toStdString();
-                    item["deviceType"] = 2;
-                    item["command"] = cmd.command.toStdString();
-                    item["description"] = cmd.description.toStdString();
-                    item["frequency"] = frequencyJson(cmd.frequency);
-                    body.push_back(item);
-                }
-                // Sent without the timing line.
-                const QByteArray bytes = QByteArray::fromStdString(body.dump());
-                QCoro::Task<HttpReply> sent =
-                    m_http.send("POST", "Quelmark/ScheduleCliCommand/CheckConflict", bytes, m_http.options());
-                const HttpReply reply = co_await std::move(sent);
-                m_log.info(Logs::web, "check schedule conlict response: " + overview(reply));
-                if (handleResponseError(reply, rsp))
-                    co_return;
-                for (const json& entry : dataOf(reply, &json::is_array, "an array"))
-                    rsp.conflicts.append(readConflict(entry));
-            },
-            QStringLiteral("check schedule conlict response: "));
-        co_await std::move(steps);
-    });
+    return call(WebCall<SubmitScheduleRsp>::post("Quelmark/ScheduleCliCommand/CheckConflict", conflictBody(req), scope())
+                    .untimed()
+                    .logged(WebLogLines::named("check schedule conlict"))
+                    .reading(WebReaders::scheduleConflicts));
 }
 
 QCoro::Task<WebRsp> WebClient::submitScheduleCmd(SubmitScheduleReq req)
 {
-    m_log.info(Logs::web, "request submit schedule cmd");
-    return recordService<WebRsp>([this, req](WebRsp& rsp) -> QCoro::Task<> {
-        QCoro::Task<> steps = guard(
-            rsp,
-            [this, &req, &rsp]() -> QCoro::Task<> {
-                addHeader();
-                json body = json::array();
-                for (const ScheduleCmdInfo& cmd : req.commands) {
-                    json item = json::object();
-                    item["deviceId"] = req.deviceId.toStdString();
-                    item["command"] = cmd.command.toStdString();
-                    item["isEnable"] = true;
-                    item["description"] = cmd.description.toStdString();
-                    json frequency = frequencyJson(cmd.frequency);
-                    frequency["category"] = 0;
-                    frequency["nodetype"] = 0;
-                    item["frequency"] = frequency;
-                    body.push_back(item);
-                }
-                const HttpReply reply = co_await post("Quelmark/ScheduleCliCommand/Upinsert", body);
-                m_log.info(Logs::web, "submit schedule cmd response: " + overview(reply));
-                handleResponseError(reply, rsp);
-            },
-            QStringLiteral("submit schedule cmd response: "));
-        co_await std::move(steps);
-    });
+    return call(WebCall<WebRsp>::post("Quelmark/ScheduleCliCommand/Upinsert", submitBody(req), scope())
+                    .logged(WebLogLines::named("submit schedule cmd")));
 }

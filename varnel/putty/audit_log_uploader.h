@@ -3,7 +3,7 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
-#include "varnel/net/audit_log.h"
+#include "varnel/model/audit_log.h"
 
 // Where a session's live-audit records go: the logged-in user and the server's upload.
 class AuditLogUploader {

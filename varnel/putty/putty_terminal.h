@@ -9,7 +9,7 @@
 #include <QString>
 #include <QTimer>
 
-#include "varnel/net/audit_log.h"
+#include "varnel/model/audit_log.h"
 #include "varnel/putty/putty_client.h"
 #include "varnel/putty/putty_conn_option.h"
 #include "varnel/putty/putty_terminal_addon.h"

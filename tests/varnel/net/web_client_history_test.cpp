@@ -148,7 +148,7 @@ TEST_F(WebClientHistoryTest, WebSearchHandsTheFormEncodedKeywordToTheWebPage)
     web->setClientServerUrl(server->origin());
     web->setApiServerUrl(server->baseUrl());
     web->setAccessToken(kToken);
-    web->setTenantDomain("T1", "D1");
+    const WebScope scope{"T1", "D1"};
     QList<QUrl> opened;
     web->setUrlOpener([&opened](const QUrl& url) {
         opened.append(url);
@@ -160,7 +160,7 @@ TEST_F(WebClientHistoryTest, WebSearchHandsTheFormEncodedKeywordToTheWebPage)
         return QUrlQuery(opened.last().query(QUrl::FullyEncoded)).queryItemValue("redirect_url", QUrl::FullyDecoded);
     };
 
-    run(web->globalSearchFromOmbrel({}, toast, "show ip&mask"));
+    run(web->globalSearchFromOmbrel({}, toast, "show ip&mask", scope));
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened.last().path(), "/authorize.html");
     // The page's own query is form-encoded, then the whole page once more as the redirect.
@@ -169,15 +169,15 @@ TEST_F(WebClientHistoryTest, WebSearchHandsTheFormEncodedKeywordToTheWebPage)
     EXPECT_TRUE(toasts.isEmpty());
 
     const QString exact(256, 'k');
-    run(web->globalSearchFromOmbrel({}, toast, exact));
+    run(web->globalSearchFromOmbrel({}, toast, exact, scope));
     EXPECT_TRUE(redirect().endsWith("ap=" + exact));
     EXPECT_TRUE(toasts.isEmpty());
 
     // 257 characters: a toast, and the first 256 searched; a pair at the cut is left out whole.
-    run(web->globalSearchFromOmbrel({}, toast, exact + "x"));
+    run(web->globalSearchFromOmbrel({}, toast, exact + "x", scope));
     EXPECT_TRUE(redirect().endsWith("ap=" + exact));
     const QString smile = QString::fromUcs4(U"\U0001F600");
-    run(web->globalSearchFromOmbrel({}, toast, QString(255, 'k') + smile));
+    run(web->globalSearchFromOmbrel({}, toast, QString(255, 'k') + smile, scope));
     EXPECT_TRUE(redirect().endsWith("ap=" + QString(255, 'k')));
     EXPECT_EQ(toasts, QStringList(2, "The length of search key word cannot exceed 256 characters."));
 }

@@ -8,6 +8,7 @@
 
 #include "tests/varnel/net/web_fixture.h"
 #include "varnel/net/web_path.h"
+#include "varnel/net/web_readers.h"
 
 using json = nlohmann::ordered_json;
 using Scheme = HubdeckServer::Scheme;
@@ -16,17 +17,11 @@ namespace {
 
 const QString kDisconnected = "Your Corvane connection has been disconnected. Please log in again.";
 
-// An operation written the way every service is: headers rebuilt, one request, the reply read
-// into the record, all under the guard.
+// The plainest operation: headers rebuilt, one GET, the reply read by the error model alone.
 QCoro::Task<WebRsp> readOperation(WebClient& web, QString path, bool requireData)
 {
-    WebRsp rsp;
-    co_await web.guard(rsp, [&]() -> QCoro::Task<> {
-        web.addHeader();
-        const HttpReply reply = co_await web.get(path);
-        web.handleResponseError(reply, rsp, requireData);
-    });
-    co_return rsp;
+    return web.call(WebCall<WebRsp>::get(std::move(path), web.scope())
+                        .replyRead(requireData ? WebReply::data : WebReply::optionalData));
 }
 
 QStringList ourHeaders(const HubdeckRequest& request)
@@ -150,8 +145,7 @@ TEST_F(WebClientTest, ConnectAndSendTimeOutsComeFromTheSettings)
     serve(Scheme::http);
     web->initOption();
     server->setStallReading(true);
-    WebRsp rsp;
-    run(web->guard(rsp, [&]() -> QCoro::Task<> { co_await web->post("big", QString(48 * 1024 * 1024, 'x')); }));
+    const WebRsp rsp = run(web->call(WebCall<WebRsp>::post("big", QByteArray(48 * 1024 * 1024, 'x'), web->scope())));
     EXPECT_EQ(rsp.errorMessage, "Sending timeout[1000ms]");
 }
 
@@ -328,11 +322,9 @@ TEST_F(WebClientTest, DataServiceThrowsWithItsDescription)
     server->route("GET", "/empty", [](const HubdeckRequest&) { return HubdeckReply::fail(3, ""); });
     logIn();
     const auto listProfiles = [this](QString path) {
-        return web->dataService<BoolWebRsp>("Failed to load Login Template(s).", [this, path](BoolWebRsp& rsp) -> QCoro::Task<> {
-            web->addHeader();
-            const HttpReply reply = co_await web->get(path);
-            rsp.ok = !web->handleResponseError(reply, rsp);
-        });
+        return web->call(WebCall<BoolWebRsp>::get(path, web->scope())
+                             .dataService("Failed to load Login Template(s).")
+                             .reading(WebReaders::saved));
     };
 
     WebLogTail log;
@@ -365,14 +357,16 @@ TEST_F(WebClientTest, EncipheringFailureInADataServiceIsAWebExeption)
     serve(Scheme::http);
     openRoute("POST", "/admin/getPublicKey", [](const HubdeckRequest&) { return HubdeckReply::html(502, "down"); });
     server->route("POST", "/Varnel/Jumpbox/save", [](const HubdeckRequest&) { return HubdeckReply::okNoData(); });
-    auto save = web->dataService<BoolWebRsp>(QStringLiteral("Failed to save the Jumpbox."), [this](BoolWebRsp& rsp) -> QCoro::Task<> {
-        const QString password = co_await web->encriptPassword(QString("secret"));
-        web->addHeader();
-        json body = json::object();
-        body["password"] = password.toStdString();
-        const HttpReply reply = co_await web->post("Varnel/Jumpbox/save", body);
-        rsp.ok = !web->handleResponseError(reply, rsp, false);
-    });
+    auto save = web->call(WebCall<BoolWebRsp>::post("Varnel/Jumpbox/save", web->scope())
+                              .dataService("Failed to save the Jumpbox.")
+                              .replyRead(WebReply::optionalData)
+                              .preparing([this](WebRequest& request) -> QCoro::Task<> {
+                                  const QString password = co_await web->encriptPassword(QString("secret"));
+                                  json body = json::object();
+                                  body["password"] = password.toStdString();
+                                  request.body = QByteArray::fromStdString(body.dump());
+                              })
+                              .reading(WebReaders::saved));
     try {
         run(std::move(save));
         FAIL() << "no exception";
