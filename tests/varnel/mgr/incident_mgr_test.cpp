@@ -4,6 +4,7 @@
 
 #include "tests/support/incident_server_fixture.h"
 #include "varnel/mgr/incident_mgr.h"
+#include "varnel/mgr/login_profile_mgr.h"
 #include "varnel/model/connection_data.h"
 
 namespace {
@@ -43,6 +44,34 @@ protected:
     std::unique_ptr<IncidentMgr> mgr;
     ConnectionData connection;
 };
+
+TEST_F(IncidentMgrTest, AnIncidentAndATemplateListLoadingTogetherEachKeepTheirOwnScope)
+{
+    lastIncidentOnServer("i1");
+    data.domain("D3").profiles.push_back(HubdeckData::profile("P9", "Far", "far", "far-pw"));
+    LoginProfileMgr templates(*web);
+    QCoro::Task<std::optional<IncidentInfo>> incidentLoad = mgr->loadIncidentFromConn(connection);
+    QCoro::Task<bool> templateLoad = templates.loadAllLoginProfiles("D3", "T2");
+    const std::optional<IncidentInfo> incident = run(std::move(incidentLoad));
+    run(std::move(templateLoad));
+
+    ASSERT_TRUE(incident);
+    EXPECT_EQ(incident->tenantId, "T1");
+    EXPECT_EQ(incident->domainId, "D1");
+    EXPECT_EQ(incident->summary.domainId, "D1");
+    ASSERT_EQ(templates.profiles().size(), 1);
+    EXPECT_EQ(templates.profiles()[0]->id, "P9");
+    // The template load started while the incident load waited for its first reply.
+    QStringList paths;
+    for (const HubdeckRequest& request : server->requests())
+        paths.append(request.path);
+    ASSERT_LT(paths.indexOf("/admin/getPublicKey"), paths.indexOf("/Brannock"));
+    for (const HubdeckRequest& request : server->requests()) {
+        if (request.path == "/admin/getPublicKey")
+            continue;
+        EXPECT_EQ(scopeOf(request), request.path == "/Varnel/Profile/list" ? "T2/D3" : "T1/D1") << request.path.toStdString();
+    }
+}
 
 TEST_F(IncidentMgrTest, ACarriedIncidentIsRecordedLoadedWithBothMapsAndSelected)
 {
