@@ -318,6 +318,7 @@ QCoro::Task<> WebClient::exchange(WebOperation op, WebRsp& rsp, std::function<vo
         if (!failed && read)
             read(reply);
     } catch (const WebExeption&) {
+        // A data service awaited in the prepare steps has reported already.
         throw;
     } catch (const TransportFailure& failure) {
         if (refused) {

@@ -4,7 +4,6 @@
 
 #include "varnel/net/web_readers.h"
 #include "varnel/util/config.h"
-#include "varnel/util/loger.h"
 
 namespace {
 

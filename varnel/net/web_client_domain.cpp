@@ -1,7 +1,6 @@
 #include "varnel/net/web_client.h"
 
 #include "varnel/net/web_readers.h"
-#include "varnel/util/loger.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include <QDateTime>
 
 #include "varnel/net/web_path.h"
-#include "varnel/util/loger.h"
 #include "varnel/util/string_helper.h"
 #include "varnel/util/time_helper.h"
 

@@ -2,7 +2,6 @@
 
 #include "varnel/net/web_path.h"
 #include "varnel/net/web_readers.h"
-#include "varnel/util/loger.h"
 
 namespace {
 

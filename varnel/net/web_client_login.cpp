@@ -5,11 +5,9 @@
 
 #include <QDesktopServices>
 
-#include "varnel/net/web_log_mask.h"
 #include "varnel/net/web_path.h"
 #include "varnel/net/web_readers.h"
 #include "varnel/util/json_util.h"
-#include "varnel/util/loger.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include <QUuid>
 
 #include "varnel/net/web_readers.h"
-#include "varnel/util/loger.h"
 
 namespace {
 

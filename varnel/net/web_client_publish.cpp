@@ -2,7 +2,6 @@
 
 #include "varnel/net/web_readers.h"
 #include "varnel/util/config.h"
-#include "varnel/util/loger.h"
 #include "varnel/util/time_helper.h"
 
 namespace {
