@@ -10,13 +10,18 @@
 #include "tests/support/await_task.h"
 #include "tests/support/captured_log.h"
 #include "tests/support/device_rig.h"
+#include "tests/support/hubdeck_login.h"
+#include "tests/support/hubdeck_server.h"
 #include "tests/support/putty_home.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_app.h"
 #include "tests/varnel/putty/fake_bin.h"
 #include "tests/varnel/putty/session_fixture.h"
+#include "varnel/mgr/audit_log_sender.h"
 #include "varnel/mgr/execution_log_mgr.h"
 #include "varnel/mgr/local_cmd_db.h"
+#include "varnel/model/login_status.h"
+#include "varnel/net/web_client.h"
 #include "varnel/putty/cli_record_addon.h"
 #include "varnel/putty/cli_recorder.h"
 #include "varnel/putty/command_line_parser.h"
@@ -195,6 +200,54 @@ TEST_F(RecordingRigTest, APasswordPastedAtTheSshPromptIsWrittenNowhere)
         }
     }
     EXPECT_GE(files, 3);
+}
+
+// Also the file that includes both the server client and the session engine, which once both
+// defined AuditLog.
+TEST_F(RecordingRigTest, TheServerReceivesTheSessionsLoginAndCommandAuditRecords)
+{
+    HubdeckServer server;
+    ASSERT_TRUE(server.start());
+    HubdeckLogin hub(server, "/");
+    const QString token = HubdeckLogin::token("u-1", "alice");
+    server.acceptToken(token);
+    WebClient web(app().config(), log.log(), app().fileSys());
+    web.initOption();
+    web.setApiServerUrl(server.baseUrl());
+    web.setAccessToken(token);
+    LoginStatus loginStatus(log.log());
+    loginStatus.setLogin(server.origin(), "u-1", "alice");
+    AuditLogSender sender(web, loginStatus);
+    const auto uploads = [&server] { return server.requestsTo("/Varnel/UploadLiveAuditLog"); };
+
+    app().config().setLiveAuditLogEnabled(true);
+    ASSERT_NO_FATAL_FAILURE(open(&sender));
+    type(rig->password() + "\r");
+    ASSERT_TRUE(shows("R1>")) << text().toStdString();
+    type("show version");
+    ASSERT_TRUE(shows("R1>show version")) << text().toStdString();
+    type("\r");
+    ASSERT_TRUE(waitUntil([&] { return uploads().size() == 2; }, 5000)) << uploads().size();
+    QCoro::waitFor(session->disconnect());
+    app().config().setLiveAuditLogEnabled(false);
+
+    // Both uploads may be in flight at once: the login record is the one without a command.
+    auto login = uploads()[0].bodyJson();
+    auto command = uploads()[1].bodyJson();
+    if (!login.value("command", "").empty())
+        std::swap(login, command);
+    EXPECT_EQ(login.value("message", ""), "Log in device R1 via SSH.");
+    EXPECT_EQ(login.value("command", "x"), "");
+    EXPECT_EQ(command.value("command", ""), "show version");
+    EXPECT_EQ(command.value("message", ""), "Execute command \"show version\" on device R1.");
+    for (const auto& body : {login, command}) {
+        EXPECT_EQ(body.value("userId", ""), "u-1");
+        EXPECT_EQ(body.value("userName", ""), "alice");
+        EXPECT_EQ(body.value("deviceIp", ""), "127.0.0.1");
+        EXPECT_EQ(body.value("deviceUser", ""), rig->user().toStdString());
+    }
+    for (const HubdeckRequest& request : uploads())
+        EXPECT_EQ(request.header("Authorization"), "Bearer " + token.toUtf8());
 }
 
 } // namespace
