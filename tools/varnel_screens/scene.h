@@ -23,3 +23,4 @@ QImage shoot(QWidget* window);
 QList<Scene> kitScenes();
 QList<Scene> controlScenes();
 QList<Scene> compareScenes();
+QList<Scene> scheduleScenes();

@@ -107,15 +107,15 @@ SchedulePage::SchedulePage(QString connectionId, SchedulePageState state, Schedu
 QWidget* SchedulePage::framed()
 {
     const QPointer<SchedulePage> self(this);
+    m_submit = UtilWidgets::defaultButton(
+        [self] {
+            if (self)
+                spawnGuarded(self->onPressedButtonSubmit());
+        },
+        QStringLiteral("Submit"));
     return UtilWidgets::normalDialog(
         this, "Schedule Command Execution for " + m_state.deviceName,
-        {.actions = QList<QWidget*>{UtilWidgets::nonDefaultButton([close = m_close] { close.cancel(); }),
-                     UtilWidgets::defaultButton(
-                         [self] {
-                             if (self)
-                                 spawnGuarded(self->onPressedButtonSubmit());
-                         },
-                         QStringLiteral("Submit"))}});
+        {.actions = QList<QWidget*>{UtilWidgets::nonDefaultButton([close = m_close] { close.cancel(); }), m_submit}});
 }
 
 std::shared_ptr<const ConnectionData> SchedulePage::session() const
@@ -260,14 +260,14 @@ QCoro::Task<> SchedulePage::onPressedButtonSubmit()
     if (!connection)
         co_return;
     const QPointer<SchedulePage> self(this);
-    // One submission at a time: a second press while this one waits sends nothing.
-    m_submitting = true;
+    // One submission at a time: a second press while this one waits would send the rows twice.
+    setSubmitting(true);
     struct Done {
         QPointer<SchedulePage> page;
         ~Done()
         {
             if (page)
-                page->m_submitting = false;
+                page->setSubmitting(false);
         }
     } done{self};
 
@@ -379,6 +379,13 @@ QCoro::Task<> SchedulePage::showMenu(PointerDetails details)
     });
     QCoro::Task<std::optional<int>> shown = menu.popUp(this, details.globalPosition);
     co_await std::move(shown);
+}
+
+void SchedulePage::setSubmitting(bool submitting)
+{
+    m_submitting = submitting;
+    if (m_submit)
+        m_submit->setEnabled(!submitting);
 }
 
 void SchedulePage::redraw()

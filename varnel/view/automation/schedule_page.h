@@ -3,6 +3,7 @@
 #include <memory>
 
 #include <QCoro/QCoroTask>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -12,6 +13,7 @@
 #include "varnel/widget/cv/pointer_details.h"
 
 class QLabel;
+class QPushButton;
 class ScheduleTable;
 
 // The modal page in which the user lists commands that the platform is to collect from the
@@ -48,6 +50,8 @@ private:
     QCoro::Task<> queryTaskCount();
     void setFullCommand(const ConnectionData& connection);
     QCoro::Task<> showMenu(PointerDetails details);
+    // Submit is held back, and shown so, while a submission runs.
+    void setSubmitting(bool submitting);
     void redraw();
 
     QString m_connectionId;
@@ -56,5 +60,6 @@ private:
     DialogCloser<bool> m_close;
     QLabel* m_hint;
     ScheduleTable* m_table;
+    QPointer<QPushButton> m_submit;
     bool m_submitting = false;
 };

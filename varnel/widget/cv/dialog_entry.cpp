@@ -55,6 +55,10 @@ void DialogEntry::setContent(QWidget* content)
     content->setParent(this);
     placeContent();
     content->show();
+    // A field that took the focus as it was shown (an autofocus field) keeps it.
+    const QWidget* focused = window()->focusWidget();
+    if (focused && content->isAncestorOf(focused))
+        return;
     const QList<QWidget*> chain = focusChain(this);
     if (chain.isEmpty())
         setFocus(Qt::OtherFocusReason);

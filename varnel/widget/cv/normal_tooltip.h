@@ -11,6 +11,8 @@ class QWidget;
 // rested on the control for the wait. It does not use the toolkit's tooltip event, so what hides
 // the theme's tooltips leaves it alone.
 class NormalTooltip : public QObject {
+    // Known by its type among the control's other children (a layout, say).
+    Q_OBJECT
 public:
     // Gives the control its tooltip, or new text and wait for the one it has.
     static NormalTooltip* attach(QWidget* control, const QString& message, std::chrono::milliseconds wait);

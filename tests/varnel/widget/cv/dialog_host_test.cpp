@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -9,6 +10,7 @@
 #include "tests/support/await_task.h"
 #include "tests/support/ui_probe.h"
 #include "varnel/widget/cv/animations.h"
+#include "varnel/widget/cv/cv_text_field.h"
 #include "varnel/widget/cv/util_widgets.h"
 
 namespace {
@@ -132,6 +134,23 @@ TEST_F(DialogHostTest, KeysStayInsideTheDialog)
     // Esc acts like the click outside that closes this one.
     QTest::keyClick(first, Qt::Key_Escape);
     EXPECT_EQ(awaitTask(std::move(result)), std::nullopt);
+}
+
+TEST_F(DialogHostTest, AFieldThatTakesTheFocusWhenShownKeepsIt)
+{
+    CVTextField* field = nullptr;
+    const auto build = [&field](DialogCloser<int> close) {
+        auto* content = new QWidget();
+        auto* layout = new QVBoxLayout(content);
+        layout->addWidget(new QLineEdit());
+        field = new CVTextField({.autofocus = true});
+        layout->addWidget(field);
+        return UtilWidgets::normalDialog(content, "Focus", {.actions = {UtilWidgets::nonDefaultButton([close] { close.cancel(); })}});
+    };
+    auto result = UtilWidgets::normalShowDialog<int>(build, window.get());
+    EXPECT_TRUE(waitUntil([&] { return field->lineEdit()->hasFocus(); }));
+    UiProbe::topDialog(window.get())->dismiss();
+    awaitTask(std::move(result));
 }
 
 TEST_F(DialogHostTest, WindowsHaveHostsOfTheirOwn)
