@@ -12,6 +12,7 @@
 
 #include <QByteArray>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStringList>
 
 #include "tests/support/temp_dir.h"
@@ -32,6 +33,10 @@ struct ProcessRun {
 ProcessRun run(const QString& program, const QStringList& arguments)
 {
     QProcess process;
+    // GNU diff measures columns by the locale; ours are always UTF-8's, whatever the caller's locale.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LC_ALL", "C.UTF-8");
+    process.setProcessEnvironment(env);
     process.start(program, arguments);
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
         return {};
