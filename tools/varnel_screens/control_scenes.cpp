@@ -341,7 +341,7 @@ std::unique_ptr<QWidget> fieldsPage()
     form->addWidget(labelled("Description", new CVTextField({.text = "Core switch of the east hall.\nReplaced in March.",
                                                              .maxLines = 3})));
     auto* search = new SearchBox("Search Template", {});
-    search->setText("ios-xe");
+    search->setText("edge-rtr");
     form->addWidget(search);
     form->addStretch(1);
     return window;
