@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QScrollBar>
+#include <QSizePolicy>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -31,6 +32,11 @@ public:
     BarClient(QScrollBar& bar, std::function<int()> range, std::function<int()> page)
         : m_bar(bar), m_range(std::move(range)), m_page(std::move(page))
     {
+        // As the kit's bars, shown only when there is something to scroll; the room stays, so the
+        // views keep their size and the ranges do not move with the bar.
+        QSizePolicy policy = m_bar.sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        m_bar.setSizePolicy(policy);
     }
 
     double maxScrollExtent() const override { return m_range(); }
@@ -43,8 +49,10 @@ public:
 
     void updateRange()
     {
-        m_bar.setRange(0, m_range());
+        const int range = m_range();
+        m_bar.setRange(0, range);
         m_bar.setPageStep(std::max(1, m_page()));
+        m_bar.setVisible(range > 0);
     }
 
 private:

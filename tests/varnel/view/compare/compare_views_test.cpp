@@ -201,6 +201,25 @@ TEST_F(CompareViewsTest, BothSidesScrollTogether)
     EXPECT_EQ(right().terminal().getFirstVisibleLine(), bar.value());
 }
 
+TEST_F(CompareViewsTest, BarsAreShownOnlyWithSomethingToScrollAndKeepTheirRoom)
+{
+    controller.rebuildDiffView(resultOf(std::vector<DiffType>(3, DiffType::same)));
+    settle();
+    EXPECT_FALSE(views->verticalBar().isVisible());
+    EXPECT_FALSE(views->horizontalBar()->isVisible());
+    const int width = left().width();
+    const int height = left().height();
+
+    DiffResult result = resultOf(std::vector<DiffType>(200, DiffType::same));
+    result.lines[0] = changedLine({{0, QString(300, u'a')}, {-1, "x"}, {1, "y"}});
+    controller.rebuildDiffView(result);
+    settle();
+    EXPECT_TRUE(views->verticalBar().isVisible());
+    EXPECT_TRUE(views->horizontalBar()->isVisible());
+    EXPECT_EQ(left().width(), width);
+    EXPECT_EQ(left().height(), height);
+}
+
 TEST_F(CompareViewsTest, GutterGrowsWithTheLastLinesDigitsAndTheTerminalFollowsAfterTheFrame)
 {
     controller.rebuildDiffView(resultOf(std::vector<DiffType>(10, DiffType::same)));
