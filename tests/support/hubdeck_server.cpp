@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPointer>
 #include <QSslServer>
 #include <QSslSocket>
@@ -10,10 +11,41 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <functional>
+
 
 namespace {
 
 constexpr qsizetype kMaxHeaderBytes = 64 * 1024;
+
+// The server answers from the caller's event loop, so a wait for what clients do keeps it running.
+bool serveUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < timeoutMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(1);
+    }
+    return done();
+}
+
+// Whether a local socket still holds a connection to the port, established or closed only by
+// the server's side (the kernel's table: "local remote state" in hex, 01 established, 08 close-wait).
+bool clientEndsOpen(quint16 port)
+{
+    QFile table("/proc/net/tcp");
+    if (!table.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray remote = ':' + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
+    table.readLine();
+    while (!table.atEnd()) {
+        const QList<QByteArray> fields = table.readLine().simplified().split(' ');
+        if (fields.size() > 3 && fields[2].endsWith(remote) && (fields[3] == "01" || fields[3] == "08"))
+            return true;
+    }
+    return false;
+}
 
 // Holds a TLS connection without starting its handshake while stalling.
 class TlsListener : public QSslServer {
@@ -235,13 +267,7 @@ QList<HubdeckRequest> HubdeckServer::requestsTo(const QString& path) const
 
 bool HubdeckServer::waitForRequests(qsizetype count, int timeoutMs) const
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (m_requests.size() < count && timer.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(1);
-    }
-    return m_requests.size() >= count;
+    return serveUntil([this, count] { return m_requests.size() >= count; }, timeoutMs);
 }
 
 void HubdeckServer::setStallHandshake(bool stall)
@@ -254,8 +280,11 @@ void HubdeckServer::setStallHandshake(bool stall)
 void HubdeckServer::renewCertificate()
 {
     m_certificate = TestCertificate::make();
-    if (m_listener && m_scheme == Scheme::https)
-        start(port());
+    if (m_listener && m_scheme == Scheme::https) {
+        const quint16 listening = port();
+        start(listening);
+        serveUntil([listening] { return !clientEndsOpen(listening); }, 20000);
+    }
 }
 
 void HubdeckServer::accept(QTcpSocket* socket)

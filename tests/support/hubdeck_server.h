@@ -60,7 +60,9 @@ public:
     void setStallReading(bool stall) { m_stallReading = stall; }
 
     const QSslCertificate& certificate() const { return m_certificate.certificate; }
-    // A new certificate from the next connection on; open connections are closed.
+    // A new certificate from the next connection on; open connections are closed, and the call
+    // returns once the clients have closed their ends too (a client that still holds one would
+    // send its next request into it and see the closing instead of the new certificate).
     void renewCertificate();
 
     static const HubdeckRsaKey& rsaKey() { return HubdeckRsaKey::instance(); }

@@ -3,7 +3,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
-#include <QTest>
 
 #include "tests/support/hubdeck_data.h"
 #include "tests/support/test_app.h"
@@ -334,8 +333,6 @@ TEST_F(LoginModelServerTest, TrustedCertificateLetsTheSecondAttemptIn)
     // Another certificate on the same address is refused again, and the first attempt asks about
     // it: no request gets through until the user trusts the new one too.
     server->renewCertificate();
-    // A restarted server's closed connections reach the client before anyone tries again.
-    QTest::qWait(300);
     server->clearRequests();
     const std::optional<LoginRsp> renewed = run(form.login());
     ASSERT_TRUE(renewed);
