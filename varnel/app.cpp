@@ -3,17 +3,20 @@
 #include <cstdio>
 
 #include <QCoreApplication>
+#include <QTimer>
 
 #include "varnel/launcher.h"
 #include "varnel/mgr/batch_command_mgr.h"
 #include "varnel/mgr/connection_data_mgr.h"
 #include "varnel/mgr/connection_db.h"
+#include "varnel/mgr/connection_mgr.h"
 #include "varnel/mgr/device_icon_mgr.h"
 #include "varnel/mgr/execution_log_mgr.h"
 #include "varnel/mgr/full_cmd_mgr.h"
 #include "varnel/mgr/incident_mgr.h"
 #include "varnel/mgr/limit_cmd_mgr.h"
 #include "varnel/mgr/local_cmd_db.h"
+#include "varnel/mgr/session_factory.h"
 #include "varnel/mgr/tenant_domain_mgr.h"
 #include "varnel/model/login_status.h"
 #include "varnel/net/web_client.h"
@@ -27,10 +30,14 @@
 #include "varnel/util/ipc_server.h"
 #include "varnel/util/loger.h"
 #include "varnel/util/main_channel.h"
+#include "varnel/widget/connection_dialogs.h"
+#include "varnel/widget/connection_launcher.h"
 #include "varnel/widget/cv/message_box.h"
 #include "varnel/widget/cv/toast_notification.h"
 #include "varnel/widget/kit_text_rules.h"
 #include "varnel/widget/platform/platform.h"
+#include "varnel/widget/util_functions.h"
+#include "varnel/widget/web_msgbox.h"
 
 namespace {
 
@@ -41,6 +48,17 @@ T& member(const std::unique_ptr<T>& pointer, const char* name)
         qFatal("App::%s read before App::create", name);
     return *pointer;
 }
+
+// Until the connection screens exist every one of them counts as cancelled.
+class NoConnectionDialogs final : public ConnectionDialogs {
+public:
+    QCoro::Task<std::shared_ptr<ConnectionData>> connectionDialog(QWidget*, std::shared_ptr<ConnectionData>,
+                                                                 ConnectionDlgType) override
+    {
+        co_return std::shared_ptr<ConnectionData>();
+    }
+    QCoro::Task<std::optional<ConnectionDbData>> connectionManager(QWidget*) override { co_return std::nullopt; }
+};
 
 } // namespace
 
@@ -95,13 +113,27 @@ void App::create()
     m_limitCmdMgr = std::make_unique<LimitCmdMgr>(*m_web, *m_log);
     m_localCmdDb = std::make_unique<LocalCmdDb>(*m_log, databaseFactory(), [this] { return fileSys().getHisDbFile(); },
                                                 [this] { return mainChannel().getRunningAppList(); });
-    // Until the open-session list exists there is no selected session to search.
-    m_findMgr = std::make_unique<FindMgr>([]() -> PentrelController* { return nullptr; });
+    m_findMgr = std::make_unique<FindMgr>([this]() -> PentrelController* {
+        Connection* selected = connectionMgr().getSelectedConnection();
+        return selected ? &selected->pentrelController() : nullptr;
+    });
     m_incidentMgr = std::make_unique<IncidentMgr>(*m_web);
     m_executionLogMgr = std::make_unique<ExecutionLogMgr>(*m_config, *m_fileSys);
+    // After the services it opens sessions with.
+    m_sessionFactory = std::make_unique<PuttyTerminalFactory>();
+    m_connectionMgr = std::make_unique<ConnectionMgr>(ConnectionMgr::Services{
+        *m_config, *m_log, *m_sessionFactory, *m_incidentMgr, *m_connectionDb, *m_fullCmdMgr, *m_limitCmdMgr, *m_web,
+        *m_localCmdDb, *m_executionLogMgr});
     m_batchCmdMgr = std::make_unique<BatchCommandMgr>();
     m_platform = std::make_unique<Platform>(Platform::desktop(*m_mainChannel));
     installKitTextRules();
+    m_connectionDialogs = std::make_unique<NoConnectionDialogs>();
+    m_utilFunctions = std::make_unique<UtilFunctions>(UtilFunctions::Services{
+        *m_connectionMgr, *m_connectionDataMgr, *m_connectionDialogs, *m_web, *m_loginStatus, *m_incidentMgr,
+        *m_config, *m_log, *m_platform->processExit});
+    UtilWidgets::setWebLogout([this](QWidget* context) { return utilFunctions().logout(context); });
+    m_connectionLauncher = std::make_unique<ConnectionLauncher>(ConnectionLauncher::Services{
+        *m_ipcServer, *m_connectionMgr, *m_connectionDataMgr, *m_connectionDialogs, *m_log});
     m_toastNotification = std::make_unique<ToastNotification>();
     // Not qApp: tools run the application over a QCoreApplication.
     QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
@@ -177,6 +209,11 @@ ConnectionDb& App::connectionDb() const
     return member(m_connectionDb, "connectionDb");
 }
 
+ConnectionMgr& App::connectionMgr() const
+{
+    return member(m_connectionMgr, "connectionMgr");
+}
+
 FullCmdMgr& App::fullCmdMgr() const
 {
     return member(m_fullCmdMgr, "fullCmdMgr");
@@ -222,15 +259,39 @@ Platform& App::platform() const
     return member(m_platform, "platform");
 }
 
+UtilFunctions& App::utilFunctions() const
+{
+    return member(m_utilFunctions, "utilFunctions");
+}
+
+ConnectionLauncher& App::connectionLauncher() const
+{
+    return member(m_connectionLauncher, "connectionLauncher");
+}
+
 QCoro::Task<> App::onLogin()
 {
-    // The open-tab step joins here as its manager arrives. The tenants load first: the device types
-    // are those of the default domain.
+    // The tenants load first: the device types are those of the default domain.
     try {
         co_await domainMgr().loadTenants(web());
         co_await deviceIconMgr().loadAllDeviceTypes();
     } catch (const WebExeption& error) {
         // The user stays logged in; the caches keep what they held.
         log().error(Logs::main, "load tenant data failed,err:" + error.message());
+    }
+    // Once the window has caught up: the tabs of another user's devices close.
+    QTimer::singleShot(0, &connectionMgr(),
+                       [this] { connectionMgr().checkConnectionUserAfterLogin(loginStatus().userId()); });
+}
+
+QCoro::Task<> App::onQuit()
+{
+    log().info(Logs::main, "app on quit");
+    co_await connectionMgr().closeAllConnections();
+    if (loginStatus().isLogin()) {
+        // Whatever the server answers, the user is logged out here.
+        auto loggingOut = web().logout();
+        co_await std::move(loggingOut);
+        loginStatus().onLogout();
     }
 }

@@ -11,6 +11,9 @@ class BatchCommandMgr;
 class Config;
 class ConnectionDataMgr;
 class ConnectionDb;
+class ConnectionDialogs;
+class ConnectionLauncher;
+class ConnectionMgr;
 class DeviceIconMgr;
 class ExecutionLogMgr;
 class FileSys;
@@ -26,6 +29,8 @@ class TenantDomainMgr;
 class ToastNotification;
 class WebClient;
 class MainChannel;
+class SessionFactory;
+class UtilFunctions;
 struct Platform;
 
 // The one application object: it owns every shared service for the life of the process.
@@ -55,6 +60,7 @@ public:
     DeviceIconMgr& deviceIconMgr() const;
     ConnectionDataMgr& connectionDataMgr() const;
     ConnectionDb& connectionDb() const;
+    ConnectionMgr& connectionMgr() const;
     FullCmdMgr& fullCmdMgr() const;
     LimitCmdMgr& limitCmdMgr() const;
     LocalCmdDb& localCmdDb() const;
@@ -65,6 +71,8 @@ public:
     ToastNotification& toastNotification() const;
     // The desktop seams the screens are built with.
     Platform& platform() const;
+    UtilFunctions& utilFunctions() const;
+    ConnectionLauncher& connectionLauncher() const;
 
     // The launch decoded from the first command-line argument, if any.
     const std::optional<LaunchInfo>& launchInfo() const { return m_launchInfo; }
@@ -72,6 +80,8 @@ public:
 
     // The application's steps after every login.
     QCoro::Task<> onLogin();
+    // Ends the sessions and the server login as the window closes.
+    QCoro::Task<> onQuit();
 
 private:
     App() = default;
@@ -88,6 +98,8 @@ private:
     std::unique_ptr<DeviceIconMgr> m_deviceIconMgr;
     std::unique_ptr<ConnectionDataMgr> m_connectionDataMgr;
     std::unique_ptr<ConnectionDb> m_connectionDb;
+    std::unique_ptr<SessionFactory> m_sessionFactory;
+    std::unique_ptr<ConnectionMgr> m_connectionMgr;
     std::unique_ptr<FullCmdMgr> m_fullCmdMgr;
     std::unique_ptr<LimitCmdMgr> m_limitCmdMgr;
     std::unique_ptr<LocalCmdDb> m_localCmdDb;
@@ -96,6 +108,9 @@ private:
     std::unique_ptr<ExecutionLogMgr> m_executionLogMgr;
     std::unique_ptr<BatchCommandMgr> m_batchCmdMgr;
     std::unique_ptr<Platform> m_platform;
+    std::unique_ptr<ConnectionDialogs> m_connectionDialogs;
+    std::unique_ptr<UtilFunctions> m_utilFunctions;
+    std::unique_ptr<ConnectionLauncher> m_connectionLauncher;
     std::unique_ptr<ToastNotification> m_toastNotification;
 };
 

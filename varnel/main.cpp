@@ -4,6 +4,10 @@
 #include <QTimer>
 
 #include "varnel/app.h"
+#include "varnel/launcher.h"
+#include "varnel/model/login_model.h"
+#include "varnel/util/ipc_server.h"
+#include "varnel/widget/connection_launcher.h"
 #include "varnel/test_login.h"
 #include "varnel/util/error_hooks.h"
 #include "varnel/util/guarded_task.h"
@@ -58,9 +62,25 @@ void VarnelMain::runUi(const QStringList& args)
         application.setLaunchInfo(std::move(launch));
     }
     Themes::lightTheme().install(*qApp);
-    auto* window = new VarnelApp();
+    auto* window = new VarnelApp(application.connectionMgr(), [] { return app().onQuit(); });
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
+    spawnGuarded(firstLogin(window->centralWidget()));
+}
+
+QCoro::Task<> VarnelMain::firstLogin(QPointer<QWidget> home)
+{
+    auto loading = Launcher::loadInitialLoginModel();
+    LoginModel form = co_await std::move(loading);
+    const std::optional<LaunchInfo> launch = app().ipcServer().launchInfo();
+    if (!launch || launch->ticket.isEmpty())
+        co_return;
+    auto loggingIn = form.autoLogin(*launch);
+    const std::optional<LoginRsp> rsp = co_await std::move(loggingIn);
+    if (!rsp || rsp->hasError() || !home)
+        co_return;
+    auto opening = app().connectionLauncher().addNewConnection(home);
+    co_await std::move(opening);
 }
 
 void VarnelMain::showStartFailure(const QString& error)

@@ -4,7 +4,9 @@
 #include <optional>
 
 #include <QCoro/QCoroTask>
+#include <QPointer>
 #include <QStringList>
+#include <QWidget>
 
 // The program's entry: error hooks, the application object, start-up and the window.
 class VarnelMain {
@@ -20,5 +22,8 @@ public:
 
 private:
     static QCoro::Task<> start(QStringList args);
+    // Until the login page exists: a pending launch with a ticket logs in by itself, and its
+    // devices open once it has.
+    static QCoro::Task<> firstLogin(QPointer<QWidget> home);
     static void showStartFailure(const QString& error);
 };

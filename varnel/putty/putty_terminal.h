@@ -30,22 +30,24 @@ public:
     ~PuttyTerminal() override;
 
     // Attaches an add-on at the end of the chain; the chain is complete before the session starts.
-    void use(std::unique_ptr<PuttyTerminalAddon> addon);
+    // Virtual, as are the controls below, so that the open-session list can be tested with
+    // sessions that start no plink.
+    virtual void use(std::unique_ptr<PuttyTerminalAddon> addon);
 
     // Only the first call connects.
     QCoro::Task<> start();
     // A new size of the view; before the first start it also arranges the start after this frame.
     void onResize(int columns, int rows);
     void setTermSize(int columns, int rows);
-    QCoro::Task<> disconnect();
+    virtual QCoro::Task<> disconnect();
     // With data, the session goes on with that record and its options.
-    QCoro::Task<bool> reconnect(std::shared_ptr<ConnectionData> connectionData = nullptr);
+    virtual QCoro::Task<bool> reconnect(std::shared_ptr<ConnectionData> connectionData = nullptr);
     // Empties the terminal and puts a new one in place; the add-ons release their timers. Neither
     // disconnects nor stops the client.
-    void release();
+    virtual void release();
 
     // Connected or connecting.
-    bool isConnected() const;
+    virtual bool isConnected() const;
     // The device waits for a password or pass phrase: plink announced one, or the login script
     // knows the prompt on the cursor's line. What is typed or pasted now is not recorded.
     bool waitsForSecret() const;

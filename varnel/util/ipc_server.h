@@ -49,6 +49,8 @@ public:
 
     const std::optional<LaunchInfo>& launchInfo() const { return m_launchInfo; }
     void setLaunchInfo(const LaunchInfo& launch);
+    // The launch has been handled; nobody is told.
+    void clearLaunchInfo() { m_launchInfo.reset(); }
 
     QCoro::Task<> onReceive(QString text);
 

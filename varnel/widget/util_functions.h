@@ -1,18 +1,55 @@
 #pragma once
 
-#include <functional>
-
 #include <QCoro/QCoroTask>
+#include <QString>
 
+class Config;
+class ConnectionDataMgr;
+class ConnectionDialogs;
+class ConnectionMgr;
+class IncidentMgr;
+class Loger;
+class LoginStatus;
+class ProcessExit;
 class QWidget;
+class WebClient;
 
-// Routines of the screens that reach the application's services. Their bodies need those
-// services, so the root installs them; the kit and the screens only call them.
+// The small commands behind the menus, toolbars and dialogs; they keep no state of their own.
 class UtilFunctions {
 public:
-    using Logout = std::function<QCoro::Task<>(QWidget* context)>;
+    struct Services {
+        ConnectionMgr& connectionMgr;
+        ConnectionDataMgr& connectionDataMgr;
+        ConnectionDialogs& dialogs;
+        WebClient& web;
+        LoginStatus& loginStatus;
+        IncidentMgr& incidentMgr;
+        const Config& config;
+        Loger& log;
+        ProcessExit& processExit;
+    };
 
-    // Logs the user out of the server and of the client; does nothing until the root installs it.
-    static QCoro::Task<> logout(QWidget* context);
-    static void setLogout(Logout body);
+    explicit UtilFunctions(Services services);
+
+    // Logs out of the server and the client; a refused logout is shown, never retried.
+    QCoro::Task<> logout(QWidget* context);
+    // Ends the client at once once the user agrees; its sessions and login end with the process.
+    QCoro::Task<> exitApp(QWidget* context);
+    QCoro::Task<> pasteToTerminal();
+    void copyTerminalSelection();
+    void focusTerminalView();
+    QCoro::Task<> openConnectionPage(QWidget* context);
+    QCoro::Task<> openConnectionManagerPage(QWidget* context);
+    // True, with a box, when nobody is logged in: the caller stops.
+    bool showLoginMsgboxIfNeed(QWidget* context);
+    // False, with a box, when the text is over the size a saved output may have.
+    bool checkSaveCmdAvailable(const QString& text, QWidget* context);
+    // Whether the selected session has an incident with a map and runbook to publish to; a box says why not.
+    QCoro::Task<bool> isPublishable(QWidget* context);
+
+    // The text pasteToTerminal sends for the clipboard's text.
+    static QString pasteText(const QString& clipboard);
+
+private:
+    Services m_services;
 };

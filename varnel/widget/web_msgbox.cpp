@@ -4,15 +4,25 @@
 #include <QWidget>
 
 #include "varnel/widget/cv/util_widgets.h"
-#include "varnel/widget/util_functions.h"
 
 namespace {
 
 constexpr int kUnauthorized = 401;
 
+UtilWidgets::WebLogout& webLogout()
+{
+    static UtilWidgets::WebLogout logout;
+    return logout;
+}
+
 } // namespace
 
 namespace UtilWidgets {
+
+void setWebLogout(WebLogout logout)
+{
+    webLogout() = std::move(logout);
+}
 
 QCoro::Task<> webMsgbox(QWidget* context, QString text, WebRsp rsp)
 {
@@ -20,8 +30,10 @@ QCoro::Task<> webMsgbox(QWidget* context, QString text, WebRsp rsp)
     QString message;
     if (rsp.statusCode == kUnauthorized) {
         const QPointer<QWidget> page(context);
-        auto loggingOut = UtilFunctions::logout(context);
-        co_await std::move(loggingOut);
+        if (webLogout()) {
+            auto loggingOut = webLogout()(context);
+            co_await std::move(loggingOut);
+        }
         // A page that went away meanwhile has no window left to show the box on.
         if (!page)
             co_return;

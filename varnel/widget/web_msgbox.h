@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QCoro/QCoroTask>
 #include <QString>
 
@@ -11,6 +13,11 @@ class QWidget;
 // The kit's boxes for a failed server call; they need the server client's records, so they live
 // beside the kit rather than in it.
 namespace UtilWidgets {
+
+// How a box logs the user out after a 401; the root installs the client's logout, and until then
+// the box only shows the text.
+using WebLogout = std::function<QCoro::Task<>(QWidget* context)>;
+void setWebLogout(WebLogout logout);
 
 // An "Error" box with the text and the record's error text on a second line. When the server
 // answered 401 the user is logged out first and the box shows the server's text alone.

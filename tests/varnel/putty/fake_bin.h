@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "tests/support/plink_processes.h"
 #include "tests/support/temp_dir.h"
 
 // A package asset folder whose bin folder holds the scripted stand-in plink (tools/fakeplink);
@@ -29,9 +30,6 @@ private:
     TempDir m_dir;
     QByteArray m_oldAssets;
 };
-
-// Whether a plink we started still runs (zombies do not count).
-bool plinkLeft();
 
 // The permission bits of a file or folder.
 int fileMode(const QString& path);

@@ -3,7 +3,6 @@
 #include "tests/support/await_task.h"
 #include "tests/support/ui_probe.h"
 #include "varnel/widget/cv/one_shot.h"
-#include "varnel/widget/util_functions.h"
 
 namespace {
 
@@ -21,7 +20,7 @@ protected:
     {
         UiTest::SetUp();
         // The logout of a 401 finishes only when the test says so.
-        UtilFunctions::setLogout([this](QWidget*) -> QCoro::Task<> {
+        UtilWidgets::setWebLogout([this](QWidget*) -> QCoro::Task<> {
             ++logouts;
             dialogsAtLogout = UiProbe::dialogCount(window.get());
             co_await logoutDone;
@@ -30,7 +29,7 @@ protected:
 
     void TearDown() override
     {
-        UtilFunctions::setLogout({});
+        UtilWidgets::setWebLogout({});
         UiTest::TearDown();
     }
 

@@ -1,0 +1,166 @@
+#include "varnel/app.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+#include "tests/support/await_task.h"
+#include "tests/support/device_rig.h"
+#include "tests/support/hubdeck_data.h"
+#include "tests/support/hubdeck_login.h"
+#include "tests/support/hubdeck_server.h"
+#include "tests/support/launch_url.h"
+#include "tests/support/plink_processes.h"
+#include "tests/support/putty_home.h"
+#include "tests/support/test_app.h"
+#include "tests/support/ui_probe.h"
+#include "pentrel/frontend/terminal_view.h"
+#include "varnel/main.h"
+#include "varnel/mgr/connection_mgr.h"
+#include "varnel/model/connection_data.h"
+#include "varnel/model/login_status.h"
+#include "varnel/net/web_client.h"
+#include "varnel/pentrel/pentrel_helper.h"
+#include "varnel/util/config.h"
+#include "varnel/util/file_sys.h"
+#include "varnel/util/ini.h"
+#include "varnel/util/loger.h"
+#include "varnel/varnel_app.h"
+#include "varnel/view/putty_terminal_view.h"
+#include "varnel/view/session_tabs.h"
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+QString mainLog()
+{
+    app().log().flush();
+    QFile file(app().fileSys().publicDataDir() + "log/varnel.log");
+    file.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(file.readAll());
+}
+
+QString screen(Connection& connection)
+{
+    Terminal& terminal = connection.pentrelController().terminal();
+    return PentrelHelper(terminal).getMultiLineText(0, PentrelHelper(terminal).getCurrentLine());
+}
+
+VarnelApp* mainWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* window = dynamic_cast<VarnelApp*>(widget))
+            return window;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST(AppTest, LoginLogsAFailedTenantLoadAndThenClosesTheTabsOfAnotherUsersDevices)
+{
+    ensureTestApp();
+    HubdeckServer server; // no routes: every request fails
+    ASSERT_TRUE(server.start());
+    app().web().setApiServerUrl(server.baseUrl());
+    ConnectionMgr& connections = app().connectionMgr();
+    auto local = std::make_shared<ConnectionData>();
+    local->isLocal = true;
+    local->name = "L";
+    auto device = std::make_shared<ConnectionData>();
+    device->name = "S";
+    device->domainId = "D1";
+    device->devId("dev-1");
+    device->userId("user-1");
+    awaitTask(connections.openConnection(local));
+    awaitTask(connections.openConnection(device));
+    app().loginStatus().setLogin(server.origin(), "user-2", "bob");
+
+    awaitTask(app().onLogin());
+    EXPECT_TRUE(mainLog().contains("load tenant data failed,err:"));
+    EXPECT_EQ(connections.count(), 2); // not before the window has caught up
+    ASSERT_TRUE(waitUntil([&] { return connections.count() == 1; }, 5000));
+    EXPECT_EQ(connections.at(0).data().name, "L");
+}
+
+// The client started with a launch link, against the Hubdeck test server and the loopback device
+// rig: it logs in by the link's ticket, opens the link's devices as tabs, and logs out at quit.
+TEST(AppTest, LaunchLinkLogsInOpensItsDevicesAndQuitLogsOutWithNoPlinkLeft)
+{
+    ensureTestApp();
+    UiProbe::prepare();
+    const DeviceRig* rig = DeviceRig::get();
+    ASSERT_NE(rig, nullptr) << DeviceRig::error().toStdString();
+    PuttyHome home;
+
+    HubdeckData data = HubdeckData::twoTenants();
+    for (const char* id : {"dev-1", "dev-2"}) {
+        json setting = HubdeckData::deviceSetting(QString("S-") + id, id, rig->user(), rig->password());
+        setting["hostname"] = std::string("R-") + id;
+        setting["manageIp"] = "127.0.0.1";
+        setting["cliSetting"]["SSHPort"] = rig->sshPort();
+        setting["cliSetting"]["EnablePassword"] = rig->enablePassword().toStdString();
+        data.domain("D1").deviceSettings.insert(id, setting);
+    }
+    HubdeckServer server;
+    data.install(server, "/api/");
+    HubdeckLogin hub(server);
+    hub.tickets.insert("tk-launch", {"user-1", "alice"});
+    ASSERT_TRUE(server.start());
+    HubdeckServer site;
+    HubdeckLogin::serveCompatibility(site, {"8.0.0"});
+    ASSERT_TRUE(site.start());
+    Ini(app().fileSys().getConfigFile()).setValue("url", "website.compatibility", site.origin());
+    app().config().reload();
+
+    QJsonObject launch{{"cliSvrBase", server.origin()}, {"userName", "alice"}, {"userId", "user-1"},
+                       {"domainId", "D1"},           {"deviceId", "dev-1"},  {"ticket", "tk-launch"},
+                       {"devices", QJsonArray{"dev-2", "dev-1"}}};
+    VarnelMain::runUi({launchUrlOf(QJsonDocument(launch).toJson(QJsonDocument::Compact))});
+    VarnelApp* window = mainWindow();
+    ASSERT_NE(window, nullptr);
+
+    ConnectionMgr& connections = app().connectionMgr();
+    ASSERT_TRUE(waitUntil([&] { return connections.count() == 2; }, 60000)) << mainLog().toStdString();
+    EXPECT_TRUE(app().loginStatus().isLogin());
+    EXPECT_EQ(app().loginStatus().userId(), "user-1");
+    EXPECT_EQ(connections.at(0).data().name, "R-dev-1(127.0.0.1)");
+    EXPECT_EQ(connections.at(1).data().name, "R-dev-2(127.0.0.1)");
+    auto* tabs = window->findChild<SessionTabs*>();
+    ASSERT_NE(tabs, nullptr);
+    for (int index = 0; index < 2; ++index) {
+        Connection& tab = connections.at(index);
+        connections.selector().select(index);
+        // The host key is the user's to accept, typed into the tab; the login is the client's.
+        ASSERT_TRUE(waitUntil([&] { return screen(tab).contains("Store key in cache?"); }, 30000))
+            << screen(tab).toStdString();
+        auto* page = qobject_cast<PuttyTerminalView*>(tabs->widget(index));
+        ASSERT_NE(page, nullptr);
+        QTest::keyClick(&page->terminalView(), 'y');
+        QTest::keyClick(&page->terminalView(), Qt::Key_Return, Qt::NoModifier);
+        const auto prompted = [&] {
+            const QString shown = screen(tab).trimmed();
+            return shown.endsWith("R1>") || shown.endsWith("R1#");
+        };
+        ASSERT_TRUE(waitUntil(prompted, 30000)) << screen(tab).toStdString();
+        EXPECT_FALSE(screen(tab).contains(rig->password()));
+    }
+    EXPECT_TRUE(plinkLeft());
+
+    window->close();
+    ASSERT_TRUE(waitUntil([&] { return UiProbe::topDialog(window) != nullptr; }, 5000));
+    EXPECT_EQ(UiProbe::dialogText(UiProbe::topDialog(window)),
+              "Are you sure you want to disconnect all connections and exit the Varnel?");
+    ASSERT_TRUE(UiProbe::clickButton(window, "Yes"));
+    ASSERT_TRUE(waitUntil([&] { return !app().loginStatus().isLogin(); }, 20000));
+    EXPECT_EQ(server.requestsTo("/api/Session/Logout").size(), 1);
+    EXPECT_TRUE(waitUntil([] { return !plinkLeft(); }, 10000)) << "plink left running";
+    EXPECT_TRUE(waitUntil([] { return mainWindow() == nullptr; }, 5000));
+    EXPECT_TRUE(mainLog().contains("app on quit"));
+}

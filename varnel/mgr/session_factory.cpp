@@ -1,0 +1,9 @@
+#include "varnel/mgr/session_factory.h"
+
+#include "varnel/putty/putty_terminal.h"
+
+std::unique_ptr<PuttyTerminal> PuttyTerminalFactory::makeSession(std::shared_ptr<ConnectionData> data,
+                                                                 bool preferKnownHostkeys, int secondsTimeout)
+{
+    return std::make_unique<PuttyTerminal>(std::move(data), preferKnownHostkeys, secondsTimeout, m_auditLog);
+}
