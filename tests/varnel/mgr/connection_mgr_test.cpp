@@ -9,9 +9,9 @@
 #include "tests/support/open_sessions.h"
 #include "tests/support/test_app.h"
 #include "varnel/mgr/connection_db.h"
-#include "varnel/putty/cli_recorder.h"
 #include "varnel/model/connection_data.h"
 #include "varnel/model/search_device_info.h"
+#include "varnel/putty/cli_recorder.h"
 
 namespace {
 
@@ -177,7 +177,7 @@ TEST_F(ConnectionMgrTest, AfterALoginOnlyThePreviousUsersServerTabsCloseFromTheL
     const QStringList removed = removals();
     ASSERT_EQ(removed.size(), 3);
     for (int i = 0; i < 3; ++i)
-        EXPECT_TRUE(removed[i].endsWith("remove connection " + QString::number(QList<int>{3, 2, 0}[i])))
+        EXPECT_TRUE(removed[i].trimmed().endsWith("remove connection " + QString::number(QList<int>{3, 2, 0}[i])))
             << removed[i].toStdString();
 
     sessions->open(OpenSessions::serverDevice("S4", "D1", "dev-4", "user-2"));

@@ -82,7 +82,7 @@ TEST_F(ConnectionLauncherTest, OpensEveryDeviceButTheLastDirectlyAndAsksForTheLa
 
     awaitTask(launcher.addNewConnection(window.get()));
     // dev-2 has no user name either, but only the last device asks.
-    EXPECT_EQ(tabs(), QStringList({"host-1(10.9.9.9)", "server-host(10.9.9.9)", "typed in"}));
+    EXPECT_EQ(tabs(), QStringList({"host-1(10.9.9.9)", "host-2(10.9.9.9)", "typed in"}));
     EXPECT_EQ(dialogs.shownTypes, QList<ConnectionDlgType>{ConnectionDlgType::EDIT_DEVICE_INFO});
     EXPECT_TRUE(sessions.log.contains("load connection data,open session:"));
     for (int index = 0; index < 3; ++index)

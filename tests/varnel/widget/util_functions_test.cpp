@@ -44,7 +44,9 @@ protected:
     void SetUp() override
     {
         UiTest::SetUp();
-        sessions.server.route("POST", "/Session/Logout", [this](const HubdeckRequest&) { return logoutReply; });
+        // Open: a logout ends the client's token, and the next logout must still reach the route.
+        sessions.server.route("POST", "/Session/Logout", [this](const HubdeckRequest&) { return logoutReply; },
+                              HubdeckServer::Access::open);
     }
 
     DialogEntry* box() const { return UiProbe::topDialog(window.get()); }
@@ -64,7 +66,7 @@ protected:
     LoginStatus loginStatus{sessions.log.log()};
     NotedExit processExit{sessions.log};
     FakeConnectionDialogs dialogs;
-    HubdeckReply logoutReply = HubdeckReply::okNoData();
+    HubdeckReply logoutReply = HubdeckReply::ok(nullptr);
     UtilFunctions utils{{*sessions.mgr, *sessions.connectionDataMgr, dialogs, *sessions.web, loginStatus,
                          *sessions.incidentMgr, sessions.config, sessions.log.log(), processExit}};
 };
@@ -178,7 +180,7 @@ TEST_F(UtilFunctionsTest, LogoutRefusedWithUnauthorizedShowsTheServersTextAloneA
     }
 
     loginStatus.setLogin(sessions.server.origin(), "user-1", "alice");
-    logoutReply = HubdeckReply::okNoData();
+    logoutReply = HubdeckReply::ok(nullptr);
     awaitTask(utils.logout(window.get()));
     EXPECT_FALSE(loginStatus.isLogin());
     EXPECT_EQ(box(), nullptr);
