@@ -48,8 +48,8 @@ QString mainLog()
 
 QString screen(Connection& connection)
 {
-    Terminal& terminal = connection.pentrelController().terminal();
-    return PentrelHelper(terminal).getMultiLineText(0, PentrelHelper(terminal).getCurrentLine());
+    const PentrelHelper helper(connection.pentrelController().terminal());
+    return helper.getMultiLineText(0, helper.getLineCount());
 }
 
 VarnelApp* mainWindow()
@@ -107,6 +107,21 @@ TEST(AppTest, LaunchLinkLogsInOpensItsDevicesAndQuitLogsOutWithNoPlinkLeft)
         setting["cliSetting"]["SSHPort"] = rig->sshPort();
         setting["cliSetting"]["EnablePassword"] = rig->enablePassword().toStdString();
         data.domain("D1").deviceSettings.insert(id, setting);
+        // The device's prompts, which the automatic login goes by.
+        json cli = HubdeckData::cliSetting(rig->user(), rig->password());
+        cli["LoginPrompt"] = "Username:";
+        cli["PasswordPrompt"] = "password:";
+        cli["NonprivilegePrompt"] = ">";
+        cli["EnablePasswordPrompt"] = "Password:";
+        cli["PrivilegePrompt"] = "#";
+        json shared = json::object();
+        shared["ID"] = std::string("SH-") + id;
+        shared["HostName"] = std::string("R-") + id;
+        shared["ManageIp"] = "127.0.0.1";
+        shared["EnableCmd"] = "enable";
+        shared["SubType"] = 12;
+        shared["CliSetting"] = cli;
+        data.domain("D1").sharedSettings.insert(id, shared);
     }
     HubdeckServer server;
     data.install(server, "/api/");
@@ -137,17 +152,20 @@ TEST(AppTest, LaunchLinkLogsInOpensItsDevicesAndQuitLogsOutWithNoPlinkLeft)
     for (int index = 0; index < 2; ++index) {
         Connection& tab = connections.at(index);
         connections.selector().select(index);
-        // The host key is the user's to accept, typed into the tab; the login is the client's.
-        ASSERT_TRUE(waitUntil([&] { return screen(tab).contains("Store key in cache?"); }, 30000))
-            << screen(tab).toStdString();
-        auto* page = qobject_cast<PuttyTerminalView*>(tabs->widget(index));
-        ASSERT_NE(page, nullptr);
-        QTest::keyClick(&page->terminalView(), 'y');
-        QTest::keyClick(&page->terminalView(), Qt::Key_Return, Qt::NoModifier);
         const auto prompted = [&] {
             const QString shown = screen(tab).trimmed();
             return shown.endsWith("R1>") || shown.endsWith("R1#");
         };
+        const auto asked = [&] { return screen(tab).contains("Store key in cache?"); };
+        // The host key is the user's to accept, typed into the tab (the first time only); the login
+        // is the client's.
+        ASSERT_TRUE(waitUntil([&] { return asked() || prompted(); }, 30000)) << screen(tab).toStdString();
+        if (asked()) {
+            auto* page = qobject_cast<PuttyTerminalView*>(tabs->widget(index));
+            ASSERT_NE(page, nullptr);
+            QTest::keyClick(&page->terminalView(), 'y');
+            QTest::keyClick(&page->terminalView(), Qt::Key_Return);
+        }
         ASSERT_TRUE(waitUntil(prompted, 30000)) << screen(tab).toStdString();
         EXPECT_FALSE(screen(tab).contains(rig->password()));
     }
