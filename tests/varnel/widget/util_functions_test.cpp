@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
+#include "pentrel/terminal/terminal.h"
 #include "tests/support/await_task.h"
 #include "tests/support/fake_session.h"
 #include "tests/support/open_sessions.h"
@@ -15,6 +16,7 @@
 #include "varnel/model/connection_data.h"
 #include "varnel/model/connection_db_data.h"
 #include "varnel/model/login_status.h"
+#include "varnel/pentrel/pentrel_helper.h"
 #include "varnel/util/loger.h"
 #include "varnel/widget/platform/process_exit.h"
 
@@ -214,4 +216,18 @@ TEST_F(UtilFunctionsTest, ConnectionScreensOpenWhatTheyReturnAndNothingWhenCance
     EXPECT_EQ(sessions.mgr->at(0).data().name, "typed");
     EXPECT_EQ(sessions.mgr->at(1).data().name, "saved as");
     EXPECT_TRUE(sessions.mgr->at(1).data().isLocal);
+}
+
+TEST_F(UtilFunctionsTest, CopyPutsTheSelectedTabsSelectionOnTheClipboardAndNothingElse)
+{
+    sessions.open(OpenSessions::local("R1"));
+    Terminal& terminal = sessions.mgr->at(0).pentrelController().terminal();
+    terminal.write(QStringLiteral("show version\r\nR1#"));
+    QGuiApplication::clipboard()->setText("before");
+
+    utils.copyTerminalSelection();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
+    PentrelHelper(terminal).selectText(Position{5, 0}, Position{1, 1});
+    utils.copyTerminalSelection();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "version\nR1\n");
 }

@@ -63,7 +63,7 @@ VarnelApp* mainWindow()
 
 } // namespace
 
-TEST(AppTest, LoginLogsAFailedTenantLoadAndThenClosesTheTabsOfAnotherUsersDevices)
+TEST(AppSessionsTest, LoginLogsAFailedTenantLoadAndThenClosesTheTabsOfAnotherUsersDevices)
 {
     ensureTestApp();
     HubdeckServer server; // no routes: every request fails
@@ -91,7 +91,7 @@ TEST(AppTest, LoginLogsAFailedTenantLoadAndThenClosesTheTabsOfAnotherUsersDevice
 
 // The client started with a launch link, against the Hubdeck test server and the loopback device
 // rig: it logs in by the link's ticket, opens the link's devices as tabs, and logs out at quit.
-TEST(AppTest, LaunchLinkLogsInOpensItsDevicesAndQuitLogsOutWithNoPlinkLeft)
+TEST(AppSessionsTest, LaunchLinkLogsInOpensItsDevicesAndQuitLogsOutWithNoPlinkLeft)
 {
     ensureTestApp();
     UiProbe::prepare();
