@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "varnel/launcher.h"
+#include "varnel/mgr/audit_log_sender.h"
 #include "varnel/mgr/batch_command_mgr.h"
 #include "varnel/mgr/connection_data_mgr.h"
 #include "varnel/mgr/connection_db.h"
@@ -120,7 +121,8 @@ void App::create()
     m_incidentMgr = std::make_unique<IncidentMgr>(*m_web);
     m_executionLogMgr = std::make_unique<ExecutionLogMgr>(*m_config, *m_fileSys);
     // After the services it opens sessions with.
-    m_sessionFactory = std::make_unique<PuttyTerminalFactory>();
+    m_auditLogSender = std::make_unique<AuditLogSender>(*m_web, *m_loginStatus);
+    m_sessionFactory = std::make_unique<PuttyTerminalFactory>(m_auditLogSender.get());
     m_connectionMgr = std::make_unique<ConnectionMgr>(ConnectionMgr::Services{
         *m_config, *m_log, *m_sessionFactory, *m_incidentMgr, *m_connectionDb, *m_fullCmdMgr, *m_limitCmdMgr, *m_web,
         *m_localCmdDb, *m_executionLogMgr});

@@ -7,6 +7,7 @@
 
 #include "varnel/model/launch_info.h"
 
+class AuditLogSender;
 class BatchCommandMgr;
 class Config;
 class ConnectionDataMgr;
@@ -98,6 +99,7 @@ private:
     std::unique_ptr<DeviceIconMgr> m_deviceIconMgr;
     std::unique_ptr<ConnectionDataMgr> m_connectionDataMgr;
     std::unique_ptr<ConnectionDb> m_connectionDb;
+    std::unique_ptr<AuditLogSender> m_auditLogSender;
     std::unique_ptr<SessionFactory> m_sessionFactory;
     std::unique_ptr<ConnectionMgr> m_connectionMgr;
     std::unique_ptr<FullCmdMgr> m_fullCmdMgr;

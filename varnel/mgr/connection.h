@@ -8,6 +8,7 @@
 
 #include "pentrel/frontend/terminal_scroll_controller.h"
 #include "pentrel/frontend/terminal_view_controller.h"
+#include "varnel/compare/compare_pane_controller.h"
 #include "varnel/net/incident_info.h"
 #include "varnel/pentrel/pentrel_controller.h"
 
@@ -55,6 +56,7 @@ public:
     PentrelController& pentrelController() { return m_pentrelController; }
     TerminalViewController& terminalViewController() { return m_terminalViewController; }
     TerminalViewController& compareTerminalViewController() { return m_compareTerminalViewController; }
+    ComparePaneController& cmparePaneController() { return m_cmparePaneController; }
 
     // With data, the connection and its session go on with that record.
     QCoro::Task<> reconnect(std::shared_ptr<ConnectionData> data = nullptr);
@@ -75,4 +77,5 @@ private:
     PentrelController m_pentrelController;
     TerminalViewController m_terminalViewController;
     TerminalViewController m_compareTerminalViewController;
+    ComparePaneController m_cmparePaneController;
 };

@@ -7,10 +7,10 @@
 #include "varnel/mgr/full_cmd_mgr.h"
 #include "varnel/mgr/incident_mgr.h"
 #include "varnel/mgr/limit_cmd_mgr.h"
-#include "varnel/mgr/live_audit_switch.h"
 #include "varnel/mgr/session_factory.h"
 #include "varnel/model/connection_data.h"
 #include "varnel/model/search_device_info.h"
+#include "varnel/net/web_client.h"
 #include "varnel/putty/cli_record_addon.h"
 #include "varnel/putty/cli_recorder.h"
 #include "varnel/putty/crlf_fixup_addon.h"
@@ -100,8 +100,11 @@ QCoro::Task<Connection*> ConnectionMgr::openConnection(std::shared_ptr<Connectio
         spawn(queried(m_services.fullCmdMgr.query(data->tenantId)));
         spawn(queried(m_services.limitCmdMgr.query()));
     }
-    auto auditing = LiveAuditSwitch::refresh(m_services.web, config);
-    co_await std::move(auditing);
+    auto asking = m_services.web.getAuditLogSetting();
+    const AuditLogSettingRsp audit = co_await std::move(asking);
+    // A failed request leaves the switch as it was.
+    if (!audit.hasError())
+        config.setLiveAuditLogEnabled(audit.enable);
     // The user may have closed the tab meanwhile.
     co_return find(data->uniqueId());
 }
