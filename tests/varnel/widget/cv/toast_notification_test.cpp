@@ -69,8 +69,9 @@ TEST_F(ToastNotificationTest, EachToastLivesItsOwnFullTime)
     toast.show(window.get(), "first");
     // The first toast's timers would run out while the second is shown.
     ASSERT_TRUE(waitUntil([&] { return clock.elapsed() >= life * 2 / 5; }));
-    toast.show(window.get(), "second");
+    // Read before the show: its timers start inside it, and a loaded machine may take long to show.
     const qint64 secondShown = clock.elapsed();
+    toast.show(window.get(), "second");
     const QPointer<ToastView> second = toast.current();
     ASSERT_TRUE(second);
     // The opacity is followed by its signal: a loaded machine may run the end of the fade and the
