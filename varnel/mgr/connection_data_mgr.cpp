@@ -117,9 +117,10 @@ QCoro::Task<QString> ConnectionDataMgr::loadNetworkSetting(ConnectionData& conne
         co_return QString();
     NetworkSettingMgr mgr(m_web);
     co_await mgr.loadUserNetworkSetting(connection.domainId, connection.tenantId);
-    co_return NetworkSettingMgr::getJsonString(mgr.getJumpboxById(cli.TelnetProxyIdForVarnel),
-                                               mgr.getSshPrivateKeyById(cli.SSHKeyId),
-                                               mgr.getSshPrivateKeyById(cli.decodeChallengePrivateKeyID));
+    const NetworkSetting& setting = mgr.setting();
+    co_return NetworkSetting::getJsonString(setting.getJumpboxById(cli.TelnetProxyIdForVarnel),
+                                            setting.getSshPrivateKeyById(cli.SSHKeyId),
+                                            setting.getSshPrivateKeyById(cli.decodeChallengePrivateKeyID));
 }
 
 QCoro::Task<> ConnectionDataMgr::loadDeviceSetting(ConnectionData& connection)

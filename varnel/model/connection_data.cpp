@@ -2,7 +2,7 @@
 
 #include <QRandomGenerator>
 
-#include "varnel/mgr/network_setting_mgr.h"
+#include "varnel/model/network_setting.h"
 
 namespace {
 
@@ -126,17 +126,17 @@ void ConnectionData::loadNetworkSettingInfo()
 {
     if (netwokSetting.isEmpty())
         return;
-    NetworkSettingMgr mgr;
-    mgr.loadFromJson(JsonUtil::parseObject(netwokSetting));
+    NetworkSetting setting;
+    setting.loadFromJson(JsonUtil::parseObject(netwokSetting));
     const CliSetting& cli = stDeviceSetting.cliSetting;
-    m_jumpbox = mgr.getJumpboxById(cli.TelnetProxyIdForVarnel);
-    m_privateKey = mgr.getSshPrivateKeyById(cli.SSHKeyId);
-    m_decodeChallengePrivateKey = mgr.getSshPrivateKeyById(cli.decodeChallengePrivateKeyID);
+    m_jumpbox = setting.getJumpboxById(cli.TelnetProxyIdForVarnel);
+    m_privateKey = setting.getSshPrivateKeyById(cli.SSHKeyId);
+    m_decodeChallengePrivateKey = setting.getSshPrivateKeyById(cli.decodeChallengePrivateKeyID);
 }
 
 void ConnectionData::saveNetworkSettingInfo()
 {
-    netwokSetting = NetworkSettingMgr::getJsonString(m_jumpbox, m_privateKey, m_decodeChallengePrivateKey);
+    netwokSetting = NetworkSetting::getJsonString(m_jumpbox, m_privateKey, m_decodeChallengePrivateKey);
 }
 
 void ConnectionData::userId(const QString& value)

@@ -45,13 +45,13 @@ TEST_F(NetworkSettingMgrServerTest, ListsArriveWithPlainPasswordsAndLinkedKeys)
 {
     load("D1", "T1");
 
-    ASSERT_EQ(mgr->jumpboxes().size(), 2);
-    ASSERT_EQ(mgr->privateKeys().size(), 2);
-    EXPECT_EQ(mgr->jumpboxes()[0]->password, "jump-pw");
-    EXPECT_EQ(mgr->jumpboxes()[0]->enablePassword, "jump-pw-enable");
-    EXPECT_EQ(mgr->privateKeys()[1]->passwordPhrase, "phrase-2");
-    EXPECT_EQ(mgr->jumpboxes()[0]->linkedKey(), mgr->privateKeys()[0]);
-    EXPECT_EQ(mgr->jumpboxes()[1]->linkedKey(), nullptr);
+    ASSERT_EQ(mgr->setting().jumpboxes.size(), 2);
+    ASSERT_EQ(mgr->setting().privateKeys.size(), 2);
+    EXPECT_EQ(mgr->setting().jumpboxes[0]->password, "jump-pw");
+    EXPECT_EQ(mgr->setting().jumpboxes[0]->enablePassword, "jump-pw-enable");
+    EXPECT_EQ(mgr->setting().privateKeys[1]->passwordPhrase, "phrase-2");
+    EXPECT_EQ(mgr->setting().jumpboxes[0]->linkedKey(), mgr->setting().privateKeys[0]);
+    EXPECT_EQ(mgr->setting().jumpboxes[1]->linkedKey(), nullptr);
     EXPECT_EQ(mgr->domainId(), "D1");
     EXPECT_EQ(mgr->tenantId(), "T1");
 
@@ -69,7 +69,7 @@ TEST_F(NetworkSettingMgrServerTest, ListsArriveWithPlainPasswordsAndLinkedKeys)
 TEST_F(NetworkSettingMgrServerTest, AFailedLoadKeepsTheOldDomainWithItsLists)
 {
     load("D1", "T1");
-    const auto before = mgr->jumpboxes();
+    const auto before = mgr->setting().jumpboxes;
     server->clearRequests();
     server->route("GET", "/Varnel/Jumpbox/list", [](const HubdeckRequest&) { return HubdeckReply::fail(9, "Locked"); });
 
@@ -77,7 +77,7 @@ TEST_F(NetworkSettingMgrServerTest, AFailedLoadKeepsTheOldDomainWithItsLists)
     EXPECT_EQ(error.description(), "Failed to load the Jumpbox.");
     EXPECT_EQ(error.message(), "Locked");
     EXPECT_EQ(calls(), QStringList({"GET /Varnel/Jumpbox/list"})); // no key list after it
-    EXPECT_EQ(mgr->jumpboxes(), before);
+    EXPECT_EQ(mgr->setting().jumpboxes, before);
     EXPECT_EQ(mgr->domainId(), "D1");
     EXPECT_EQ(mgr->tenantId(), "T1");
 
@@ -92,7 +92,7 @@ TEST_F(NetworkSettingMgrServerTest, AKeyListErrorSurfacesWithItsOwnDescription)
     const WebExeption error = failure(mgr->loadUserNetworkSetting("D1", "T1"));
     EXPECT_EQ(error.description(), "Failed to load SSH Private Key.");
     EXPECT_EQ(error.message(), "No data.");
-    EXPECT_TRUE(mgr->jumpboxes().isEmpty());
+    EXPECT_TRUE(mgr->setting().jumpboxes.isEmpty());
 }
 
 TEST_F(NetworkSettingMgrServerTest, SavesSendEncipheredPasswordsAndKeepTheCallersObject)
@@ -107,8 +107,8 @@ TEST_F(NetworkSettingMgrServerTest, SavesSendEncipheredPasswordsAndKeepTheCaller
     // The caller's object got a version-4 id and keeps its plain passwords; the list holds it.
     EXPECT_EQ(QUuid::fromString(fresh->ID).version(), QUuid::Random);
     EXPECT_EQ(fresh->password, "pässwort");
-    ASSERT_EQ(mgr->jumpboxes().size(), 3);
-    EXPECT_EQ(mgr->jumpboxes().last(), fresh);
+    ASSERT_EQ(mgr->setting().jumpboxes.size(), 3);
+    EXPECT_EQ(mgr->setting().jumpboxes.last(), fresh);
 
     const json body = only("/Varnel/Jumpbox/save").bodyJson();
     EXPECT_EQ(body.at("ID").get<std::string>(), fresh->ID.toStdString());
@@ -121,11 +121,11 @@ TEST_F(NetworkSettingMgrServerTest, SavesSendEncipheredPasswordsAndKeepTheCaller
     EXPECT_EQ(stored.at("enablePassword").get<std::string>(), "enable-secret");
 
     // A known id takes the place of its entry.
-    auto key = mgr->privateKeys()[0]->clone();
+    auto key = mgr->setting().privateKeys[0]->clone();
     key->passwordPhrase = "new phrase";
     run(mgr->savePrivateKey(key));
-    ASSERT_EQ(mgr->privateKeys().size(), 2);
-    EXPECT_EQ(mgr->privateKeys()[0], key);
+    ASSERT_EQ(mgr->setting().privateKeys.size(), 2);
+    EXPECT_EQ(mgr->setting().privateKeys[0], key);
     EXPECT_EQ(data.domain("D1").privateKeys.at(0).at("passwordPhrase").get<std::string>(), "new phrase");
     EXPECT_EQ(data.domain("D1").privateKeys.size(), 2u);
 }
@@ -139,7 +139,7 @@ TEST_F(NetworkSettingMgrServerTest, AFailedSaveLeavesTheListButTheNewIdStays)
     EXPECT_EQ(error.description(), "Failed to save the Jumpbox.");
     EXPECT_EQ(error.message(), "Quota");
     EXPECT_FALSE(fresh->ID.isEmpty());
-    EXPECT_EQ(mgr->jumpboxes().size(), 2);
+    EXPECT_EQ(mgr->setting().jumpboxes.size(), 2);
 
     server->route("POST", "/Varnel/SSHPrivateKey/save", [](const HubdeckRequest&) { return HubdeckReply::fail(3, "Quota"); });
     EXPECT_EQ(failure(mgr->savePrivateKey(std::make_shared<NsSshPrivateKey>())).description(),
@@ -152,9 +152,9 @@ TEST_F(NetworkSettingMgrServerTest, DeletesRemoveEveryEntryOfTheIdAfterTheServer
     run(mgr->deleteJumbox("J1"));
     run(mgr->deletePrivateKey("K2"));
     run(mgr->deleteJumbox("unknown"));
-    EXPECT_EQ(mgr->jumpboxes().size(), 1);
-    EXPECT_EQ(mgr->jumpboxes()[0]->ID, "J2");
-    EXPECT_EQ(mgr->privateKeys().size(), 1);
+    EXPECT_EQ(mgr->setting().jumpboxes.size(), 1);
+    EXPECT_EQ(mgr->setting().jumpboxes[0]->ID, "J2");
+    EXPECT_EQ(mgr->setting().privateKeys.size(), 1);
     EXPECT_EQ(data.domain("D1").jumpboxes.size(), 1u);
 
     const HubdeckRequest request = only("/Varnel/Jumpbox/remove/J1");
@@ -165,7 +165,7 @@ TEST_F(NetworkSettingMgrServerTest, DeletesRemoveEveryEntryOfTheIdAfterTheServer
     server->route("POST", "/Varnel/SSHPrivateKey/remove/{id}", [](const HubdeckRequest&) { return HubdeckReply::fail(4, "In use"); });
     const WebExeption error = failure(mgr->deletePrivateKey("K1"));
     EXPECT_EQ(error.description(), "Failed to delete the Private Key.");
-    EXPECT_EQ(mgr->privateKeys().size(), 1);
+    EXPECT_EQ(mgr->setting().privateKeys.size(), 1);
     server->route("POST", "/Varnel/Jumpbox/remove/{id}", [](const HubdeckRequest&) { return HubdeckReply::fail(4, "In use"); });
     EXPECT_EQ(failure(mgr->deleteJumbox("J2")).description(), "Failed to delete the Jumpbox.");
 }
@@ -173,11 +173,11 @@ TEST_F(NetworkSettingMgrServerTest, DeletesRemoveEveryEntryOfTheIdAfterTheServer
 TEST_F(NetworkSettingMgrServerTest, NamesMatchExactly)
 {
     load("D1", "T1");
-    EXPECT_EQ(mgr->getJumpboxByName("JB"), mgr->jumpboxes()[0]);
-    EXPECT_EQ(mgr->getJumpboxByName("jb"), nullptr);
-    EXPECT_EQ(mgr->getJumpboxByName("JB "), nullptr);
-    EXPECT_EQ(mgr->getSshPrivateKeyByName("Key two"), mgr->privateKeys()[1]);
-    EXPECT_EQ(mgr->getSshPrivateKeyByName("key two"), nullptr);
+    EXPECT_EQ(mgr->setting().getJumpboxByName("JB"), mgr->setting().jumpboxes[0]);
+    EXPECT_EQ(mgr->setting().getJumpboxByName("jb"), nullptr);
+    EXPECT_EQ(mgr->setting().getJumpboxByName("JB "), nullptr);
+    EXPECT_EQ(mgr->setting().getSshPrivateKeyByName("Key two"), mgr->setting().privateKeys[1]);
+    EXPECT_EQ(mgr->setting().getSshPrivateKeyByName("key two"), nullptr);
 }
 
 } // namespace

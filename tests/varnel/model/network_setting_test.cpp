@@ -1,4 +1,4 @@
-#include "varnel/mgr/network_setting_mgr.h"
+#include "varnel/model/network_setting.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ std::vector<std::string> keyIds(const QString& text)
     return ids;
 }
 
-TEST(NetworkSettingMgrTest, GetJsonStringWritesEachKeyOnceByTheRules)
+TEST(NetworkSettingTest, GetJsonStringWritesEachKeyOnceByTheRules)
 {
     const auto jumpKey = makeKey("k-jump");
     const auto deviceKey = makeKey("k-dev");
@@ -54,86 +54,86 @@ TEST(NetworkSettingMgrTest, GetJsonStringWritesEachKeyOnceByTheRules)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString text = NetworkSettingMgr::getJsonString(c.jumpbox, c.device, c.challenge);
+        const QString text = NetworkSetting::getJsonString(c.jumpbox, c.device, c.challenge);
         const Json map = JsonUtil::parseObject(text);
         EXPECT_EQ(map.begin().key(), "jumpbox");
         EXPECT_EQ(map.at("jumpbox").size(), c.jumpbox ? 1u : 0u);
         EXPECT_EQ(keyIds(text), c.ids);
     }
-    EXPECT_EQ(NetworkSettingMgr::getJsonString(nullptr, nullptr, nullptr), R"({"jumpbox":[],"sshPrivateKey":[]})");
+    EXPECT_EQ(NetworkSetting::getJsonString(nullptr, nullptr, nullptr), R"({"jumpbox":[],"sshPrivateKey":[]})");
 }
 
-TEST(NetworkSettingMgrTest, LoadFromJsonReplacesTheListsAndLinksKeys)
+TEST(NetworkSettingTest, LoadFromJsonReplacesTheListsAndLinksKeys)
 {
-    NetworkSettingMgr mgr;
-    mgr.loadFromJson(JsonUtil::parseObject(R"({"data": {
+    NetworkSetting setting;
+    setting.loadFromJson(JsonUtil::parseObject(R"({"data": {
         "jumpbox": [{"ID": "jb-1", "SSHKeyId": "k-1"}, {"ID": "jb-2", "SSHKeyId": "k-none"}, {"ID": "jb-3"}],
         "sshPrivateKey": [{"ID": "k-1", "alias": "first"}, {"ID": "k-1", "alias": "second"}]}})"));
-    ASSERT_EQ(mgr.jumpboxes().size(), 3);
-    ASSERT_EQ(mgr.privateKeys().size(), 2);
-    EXPECT_EQ(mgr.jumpboxes()[0]->linkedKey(), mgr.privateKeys()[0]);
-    EXPECT_EQ(mgr.jumpboxes()[1]->linkedKey(), nullptr);
-    EXPECT_EQ(mgr.jumpboxes()[2]->linkedKey(), nullptr);
-    EXPECT_EQ(mgr.getSshPrivateKeyById("k-1")->alias, "first");
-    EXPECT_EQ(mgr.getJumpboxById(QString("jb-2")), mgr.jumpboxes()[1]);
-    EXPECT_EQ(mgr.getJumpboxById(QString("jb-9")), nullptr);
-    EXPECT_EQ(mgr.getJumpboxById(std::nullopt), nullptr);
+    ASSERT_EQ(setting.jumpboxes.size(), 3);
+    ASSERT_EQ(setting.privateKeys.size(), 2);
+    EXPECT_EQ(setting.jumpboxes[0]->linkedKey(), setting.privateKeys[0]);
+    EXPECT_EQ(setting.jumpboxes[1]->linkedKey(), nullptr);
+    EXPECT_EQ(setting.jumpboxes[2]->linkedKey(), nullptr);
+    EXPECT_EQ(setting.getSshPrivateKeyById("k-1")->alias, "first");
+    EXPECT_EQ(setting.getJumpboxById(QString("jb-2")), setting.jumpboxes[1]);
+    EXPECT_EQ(setting.getJumpboxById(QString("jb-9")), nullptr);
+    EXPECT_EQ(setting.getJumpboxById(std::nullopt), nullptr);
 
-    mgr.loadFromJson(JsonUtil::parseObject(R"({"data": {"jumpbox": [], "sshPrivateKey": []}})"));
-    EXPECT_TRUE(mgr.jumpboxes().isEmpty());
-    EXPECT_TRUE(mgr.privateKeys().isEmpty());
+    setting.loadFromJson(JsonUtil::parseObject(R"({"data": {"jumpbox": [], "sshPrivateKey": []}})"));
+    EXPECT_TRUE(setting.jumpboxes.isEmpty());
+    EXPECT_TRUE(setting.privateKeys.isEmpty());
 
-    mgr.loadFromJson(JsonUtil::parseObject(R"({"jumpbox": null, "sshPrivateKey": [{"ID": "k"}]})"));
-    EXPECT_TRUE(mgr.jumpboxes().isEmpty());
-    EXPECT_EQ(mgr.privateKeys().size(), 1);
+    setting.loadFromJson(JsonUtil::parseObject(R"({"jumpbox": null, "sshPrivateKey": [{"ID": "k"}]})"));
+    EXPECT_TRUE(setting.jumpboxes.isEmpty());
+    EXPECT_EQ(setting.privateKeys.size(), 1);
 }
 
-TEST(NetworkSettingMgrTest, EmptyIdFindsTheFirstObjectWithAnEmptyId)
+TEST(NetworkSettingTest, EmptyIdFindsTheFirstObjectWithAnEmptyId)
 {
-    NetworkSettingMgr mgr;
-    mgr.loadFromJson(JsonUtil::parseObject(R"({"jumpbox": [{"ID": "jb-1"}, {"alias": "no id"}]})"));
-    EXPECT_EQ(mgr.getJumpboxById(QString())->alias, "no id");
-    mgr.loadFromJson(JsonUtil::parseObject(R"({"jumpbox": [{"ID": "jb-1"}]})"));
-    EXPECT_EQ(mgr.getJumpboxById(QString()), nullptr);
+    NetworkSetting setting;
+    setting.loadFromJson(JsonUtil::parseObject(R"({"jumpbox": [{"ID": "jb-1"}, {"alias": "no id"}]})"));
+    EXPECT_EQ(setting.getJumpboxById(QString())->alias, "no id");
+    setting.loadFromJson(JsonUtil::parseObject(R"({"jumpbox": [{"ID": "jb-1"}]})"));
+    EXPECT_EQ(setting.getJumpboxById(QString()), nullptr);
 }
 
-TEST(NetworkSettingMgrTest, AdjustLinksLateKeysAndKeepsLinksAlreadySet)
+TEST(NetworkSettingTest, AdjustLinksLateKeysAndKeepsLinksAlreadySet)
 {
-    NetworkSettingMgr mgr;
-    mgr.loadFromJson(JsonUtil::parseObject(R"({"jumpbox": [{"ID": "jb-1", "SSHKeyId": "k-1"}]})"));
-    const auto jumpbox = mgr.jumpboxes()[0];
+    NetworkSetting setting;
+    setting.loadFromJson(JsonUtil::parseObject(R"({"jumpbox": [{"ID": "jb-1", "SSHKeyId": "k-1"}]})"));
+    const auto jumpbox = setting.jumpboxes[0];
     EXPECT_EQ(jumpbox->linkedKey(), nullptr);
 
     const auto other = makeKey("k-other");
     jumpbox->linkedKey(other);
-    mgr.adjustJumpboxSshKey();
+    setting.adjustJumpboxSshKey();
     EXPECT_EQ(jumpbox->linkedKey(), other) << "a key already linked stays, even with another id";
 
-    mgr.loadFromJson(JsonUtil::parseObject(
+    setting.loadFromJson(JsonUtil::parseObject(
         R"({"jumpbox": [{"ID": "jb-1", "SSHKeyId": "k-1"}], "sshPrivateKey": [{"ID": "k-1"}]})"));
-    EXPECT_EQ(mgr.jumpboxes()[0]->linkedKey(), mgr.privateKeys()[0]);
+    EXPECT_EQ(setting.jumpboxes[0]->linkedKey(), setting.privateKeys[0]);
 }
 
-TEST(NetworkSettingMgrTest, WrongShapeFailsWithTheListsFilledUpToIt)
+TEST(NetworkSettingTest, WrongShapeFailsWithTheListsFilledUpToIt)
 {
     for (const char* text : {R"({"jumpbox": "x"})", R"({"jumpbox": [1]})", R"({"data": []})", R"({"data": null})",
                              R"({"sshPrivateKey": {"ID": "k"}})"}) {
         SCOPED_TRACE(text);
-        NetworkSettingMgr mgr;
-        EXPECT_THROW(mgr.loadFromJson(JsonUtil::parseObject(text)), JsonError);
+        NetworkSetting setting;
+        EXPECT_THROW(setting.loadFromJson(JsonUtil::parseObject(text)), JsonError);
     }
-    NetworkSettingMgr mgr;
-    EXPECT_THROW(mgr.loadFromJson(JsonUtil::parseObject(
+    NetworkSetting setting;
+    EXPECT_THROW(setting.loadFromJson(JsonUtil::parseObject(
                      R"({"jumpbox": [{"ID": "jb-1"}, {"ID": 2}], "sshPrivateKey": [{"ID": "k"}]})")),
                  JsonError);
-    ASSERT_EQ(mgr.jumpboxes().size(), 1);
-    EXPECT_EQ(mgr.jumpboxes()[0]->ID, "jb-1");
-    EXPECT_TRUE(mgr.privateKeys().isEmpty());
+    ASSERT_EQ(setting.jumpboxes.size(), 1);
+    EXPECT_EQ(setting.jumpboxes[0]->ID, "jb-1");
+    EXPECT_TRUE(setting.privateKeys.isEmpty());
 }
 
-TEST(NetworkSettingMgrTest, GetJsonObjectWritesEachRecordInListOrder)
+TEST(NetworkSettingTest, GetJsonObjectWritesEachRecordInListOrder)
 {
-    const Json map = NetworkSettingMgr::getJsonObject({makeJumpbox("jb-2"), makeJumpbox("jb-1")}, {makeKey("k")});
+    const Json map = NetworkSetting::getJsonObject({makeJumpbox("jb-2"), makeJumpbox("jb-1")}, {makeKey("k")});
     EXPECT_EQ(map["jumpbox"][0]["ID"], "jb-2");
     EXPECT_EQ(map["jumpbox"][1]["ID"], "jb-1");
     EXPECT_EQ(map["jumpbox"][0]["isChangePassword"], true);
