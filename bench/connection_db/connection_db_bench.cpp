@@ -187,7 +187,7 @@ int main(int argc, char** argv)
     // The package's crypto library.
     if (qEnvironmentVariableIsEmpty("VARNEL_ASSETS_DIR"))
         qputenv("VARNEL_ASSETS_DIR", VARNEL_PACKAGE_DIR "/resources");
-    QCoreApplication app(argc, argv);
+    QCoreApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -20,14 +20,14 @@
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    QApplication application(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
     parser.addOption({"input", "Byte stream to show (default: sample device output).", "file"});
     parser.addOption({"output", "Screenshot to write.", "png", "pentrel_shot.png"});
     parser.addOption({"size", "Terminal size.", "COLUMNSxROWS", "100x30"});
     parser.addOption({"font", "Font family.", "family", "DejaVu Sans Mono"});
-    parser.process(app);
+    parser.process(application);
 
     QByteArray stream = deviceOutput();
     if (parser.isSet("input")) {
@@ -69,13 +69,13 @@ int main(int argc, char** argv)
             const QString output = parser.value("output");
             if (!shot.save(output)) {
                 std::fprintf(stderr, "cannot write %s\n", qPrintable(output));
-                app.exit(1);
+                application.exit(1);
                 return;
             }
             std::printf("%s %dx%d, terminal %dx%d\n", qPrintable(output), shot.width(), shot.height(),
                         terminal.viewWidth(), terminal.viewHeight());
-            app.quit();
+            application.quit();
         });
     });
-    return app.exec();
+    return application.exec();
 }

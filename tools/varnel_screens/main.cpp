@@ -20,17 +20,17 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    QApplication application(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Renders scenes of the client's widgets to PNG."));
     parser.addHelpOption();
     parser.addOption({"scene", "The scene to render, or all.", "name", "all"});
     parser.addOption({"out", "The folder for the pictures.", "dir", "."});
     parser.addOption({"list", "Lists the scenes."});
-    parser.process(app);
+    parser.process(application);
 
     QApplication::setFont(QFont(QStringLiteral("DejaVu Sans")));
-    Themes::lightTheme().install(app);
+    Themes::lightTheme().install(application);
     installKitTextRules();
     Animations::setEnabled(false);
 
