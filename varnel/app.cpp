@@ -19,13 +19,16 @@
 #include "varnel/mgr/local_cmd_db.h"
 #include "varnel/mgr/session_factory.h"
 #include "varnel/mgr/tenant_domain_mgr.h"
+#include "varnel/model/login_services.h"
 #include "varnel/model/login_status.h"
 #include "varnel/net/web_client.h"
 #include "varnel/pentrel/find_mgr.h"
 #include "varnel/putty/command_line_parser.h"
+#include "varnel/util/aes.h"
 #include "varnel/util/channel_messenger.h"
 #include "varnel/util/config.h"
 #include "varnel/util/database_factory.h"
+#include "varnel/util/error_hooks.h"
 #include "varnel/util/file_sys.h"
 #include "varnel/util/guarded_task.h"
 #include "varnel/util/ipc_server.h"
@@ -70,19 +73,11 @@ App& App::instance()
     return *application;
 }
 
-bool App::isDebugMode()
-{
-#ifdef NDEBUG
-    return false;
-#else
-    return true;
-#endif
-}
-
 void App::create()
 {
     std::printf("create app\n");
     m_log = std::make_unique<Loger>();
+    ErrorHooks::setLog(m_log.get());
     m_fileSys = std::make_unique<FileSys>(*m_log);
     m_config = std::make_unique<Config>(*m_log);
     m_web = std::make_unique<WebClient>(*m_config, *m_log, *m_fileSys);
@@ -91,8 +86,8 @@ void App::create()
                                      [this](QString url) { return ipcServer().onReceive(url); }};
     m_mainChannel = std::make_unique<MainChannel>(*m_log, *m_fileSys, ChannelMessenger::instance(),
                                                   std::move(ownServer));
-    m_ipcServer = std::make_unique<IpcServer>(*m_log, *m_fileSys, *m_loginStatus, *m_mainChannel,
-                                              Launcher::startNewApp);
+    m_ipcServer = std::make_unique<IpcServer>(*m_log, *m_fileSys, [this] { return loginStatus().userId(); },
+                                              *m_mainChannel, Launcher::startNewApp);
     m_domainMgr = std::make_unique<TenantDomainMgr>(*m_log);
     m_deviceIconMgr = std::make_unique<DeviceIconMgr>(*m_web, *m_config, *m_fileSys,
                                                       [this]() -> std::optional<DeviceIconMgr::Domain> {
@@ -109,7 +104,7 @@ void App::create()
     sessionDb.userId = [this] { return loginStatus().userId(); };
     sessionDb.serverUrl = [this] { return web().clientServerUrl(); };
     sessionDb.confirm = [](QString text) { return MessageBox::confirm(std::move(text)); };
-    m_connectionDb = std::make_unique<ConnectionDb>(databaseFactory(), std::move(sessionDb));
+    m_connectionDb = std::make_unique<ConnectionDb>(databaseFactory(), Aes(*m_log), std::move(sessionDb));
     m_fullCmdMgr = std::make_unique<FullCmdMgr>(*m_web, *m_log);
     m_limitCmdMgr = std::make_unique<LimitCmdMgr>(*m_web, *m_log);
     m_localCmdDb = std::make_unique<LocalCmdDb>(*m_log, databaseFactory(), [this] { return fileSys().getHisDbFile(); },
@@ -137,6 +132,9 @@ void App::create()
     m_connectionLauncher = std::make_unique<ConnectionLauncher>(ConnectionLauncher::Services{
         *m_ipcServer, *m_connectionMgr, *m_connectionDataMgr, *m_connectionDialogs, *m_log});
     m_toastNotification = std::make_unique<ToastNotification>();
+    m_loginServices = std::make_shared<LoginServices>(LoginServices{
+        *m_web, *m_config, *m_log, *m_fileSys, *m_loginStatus,
+        [this](const QString& userId) { return ipcServer().declare(userId); }, [this] { return onLogin(); }});
     // Not qApp: tools run the application over a QCoreApplication.
     QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
                      [log = m_log.get()] { log->flush(); });
@@ -269,6 +267,13 @@ UtilFunctions& App::utilFunctions() const
 ConnectionLauncher& App::connectionLauncher() const
 {
     return member(m_connectionLauncher, "connectionLauncher");
+}
+
+std::shared_ptr<LoginServices> App::loginServices() const
+{
+    if (!m_loginServices)
+        qFatal("App::loginServices read before App::create");
+    return m_loginServices;
 }
 
 QCoro::Task<> App::onLogin()

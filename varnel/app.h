@@ -26,6 +26,7 @@ class LoginStatus;
 class FullCmdMgr;
 class LimitCmdMgr;
 class Loger;
+struct LoginServices;
 class TenantDomainMgr;
 class ToastNotification;
 class WebClient;
@@ -38,9 +39,6 @@ struct Platform;
 class App {
 public:
     static App& instance();
-
-    // Decided when the program is built.
-    static bool isDebugMode();
 
     // Builds the services, in their fixed order.
     void create();
@@ -74,6 +72,8 @@ public:
     Platform& platform() const;
     UtilFunctions& utilFunctions() const;
     ConnectionLauncher& connectionLauncher() const;
+    // What every login form of the client talks to.
+    std::shared_ptr<LoginServices> loginServices() const;
 
     // The launch decoded from the first command-line argument, if any.
     const std::optional<LaunchInfo>& launchInfo() const { return m_launchInfo; }
@@ -114,6 +114,7 @@ private:
     std::unique_ptr<UtilFunctions> m_utilFunctions;
     std::unique_ptr<ConnectionLauncher> m_connectionLauncher;
     std::unique_ptr<ToastNotification> m_toastNotification;
+    std::shared_ptr<LoginServices> m_loginServices;
 };
 
 inline App& app()

@@ -34,7 +34,7 @@ QCoro::Task<LoginModel> Launcher::loadInitialLoginModel()
 {
     App& application = app();
     Loger& log = application.log();
-    LoginModel form;
+    LoginModel form(application.loginServices());
     if (const auto& launch = application.launchInfo()) {
         log.info(Logs::main, "login info use command line arg");
         fillFrom(form, *launch);
@@ -58,7 +58,7 @@ QCoro::Task<LoginModel> Launcher::loadInitialLoginModel()
     }
     if (failed) {
         log.info(Logs::main, "get init url fail, load config");
-        form = LoginModel();
+        form = LoginModel(application.loginServices());
         form.fromConfig(application.config(), log);
     }
     co_return form;

@@ -49,7 +49,7 @@ QCoro::Task<> VarnelMain::start(QStringList args)
     }
     application.log().info(Logs::main, record);
     co_await application.init();
-    TestLogin::applyFromEnvironment();
+    TestLogin::applyFromEnvironment(application.log(), application.loginStatus(), application.ipcServer());
     runUi(args);
 }
 

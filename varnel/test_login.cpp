@@ -2,7 +2,6 @@
 
 #include <QObject>
 
-#include "varnel/app.h"
 #include "varnel/model/login_status.h"
 #include "varnel/util/ipc_server.h"
 #include "varnel/util/loger.h"
@@ -19,21 +18,19 @@ constexpr bool kBuilt = false;
 
 } // namespace
 
-void TestLogin::applyFromEnvironment()
+void TestLogin::applyFromEnvironment(Loger& log, LoginStatus& loginStatus, IpcServer& ipcServer)
 {
     const QString userId = qEnvironmentVariable(kVariable);
     // Instances started by this one log in by themselves.
     qunsetenv(kVariable);
     if (!kBuilt || userId.isEmpty())
         return;
-    App& application = app();
-    application.log().info(Logs::main, "test login as " + userId);
-    application.loginStatus().setLogin(QString(), userId, userId);
-    application.ipcServer().declare(userId);
-    IpcServer* server = &application.ipcServer();
-    QObject::connect(server, &IpcServer::changed, server, [server] {
+    log.info(Logs::main, "test login as " + userId);
+    loginStatus.setLogin(QString(), userId, userId);
+    ipcServer.declare(userId);
+    IpcServer* server = &ipcServer;
+    QObject::connect(server, &IpcServer::changed, server, [server, &log] {
         if (const auto& launch = server->launchInfo())
-            app().log().info(Logs::main, "test login pending launch user " + launch->userId + " device "
-                                             + launch->deviceId);
+            log.info(Logs::main, "test login pending launch user " + launch->userId + " device " + launch->deviceId);
     });
 }

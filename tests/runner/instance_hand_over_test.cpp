@@ -10,7 +10,7 @@
 
 #include "tests/support/launch_url.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/test_app.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "runner/instance_socket.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/test_app.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 

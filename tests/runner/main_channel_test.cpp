@@ -5,7 +5,7 @@
 #include "runner/main_channel.h"
 #include "runner/runner_app.h"
 #include "runner/url_mgr.h"
-#include "tests/support/test_app.h"
+#include "tests/support/wait_until.h"
 #include "varnel/util/main_channel.h"
 
 namespace {

@@ -1,16 +1,17 @@
 #include "tests/support/server_data_fixture.h"
 
-#include "tests/support/test_app.h"
-#include "varnel/app.h"
+#include "varnel/util/config.h"
+#include "varnel/util/file_sys.h"
+#include "varnel/util/loger.h"
+
 
 void ServerDataFixture::SetUp()
 {
-    ensureTestApp();
     server = std::make_unique<HubdeckServer>();
     ASSERT_TRUE(server->start());
     server->acceptToken(kToken);
     data.install(*server);
-    web = std::make_unique<WebClient>(app().config(), app().log(), app().fileSys());
+    web = std::make_unique<WebClient>(core.config, core.log, core.fileSys);
     web->setApiServerUrl(server->baseUrl());
     web->setAccessToken(kToken);
 }

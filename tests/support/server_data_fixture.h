@@ -11,6 +11,7 @@
 #include "tests/support/await_task.h"
 #include "tests/support/hubdeck_data.h"
 #include "tests/support/hubdeck_server.h"
+#include "tests/support/test_services.h"
 #include "varnel/net/web_client.h"
 
 // A Hubdeck test server over HTTP that serves its data (two tenants at first), and a client of
@@ -36,6 +37,7 @@ protected:
     // The one request to the path (a test failure when there is not exactly one).
     HubdeckRequest only(const QString& path) const;
 
+    TestServices core;
     HubdeckData data = HubdeckData::twoTenants();
     std::unique_ptr<HubdeckServer> server;
     std::unique_ptr<WebClient> web;

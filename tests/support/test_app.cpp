@@ -1,10 +1,7 @@
 #include "tests/support/test_app.h"
 
-#include <QCoreApplication>
 #include <QCoro/QCoroTask>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include "varnel/app.h"
 #include "varnel/util/channel_messenger.h"
@@ -29,17 +26,4 @@ void ensureTestApp()
     });
     app().create();
     QCoro::waitFor(app().init());
-}
-
-bool waitUntil(const std::function<bool()>& pred, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!pred()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(1);
-    }
-    return true;
 }

@@ -13,7 +13,7 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "tests/support/test_app.h"
+#include "tests/support/wait_until.h"
 #include "varnel/widget/cv/dialog_entry.h"
 
 // Drives real widgets on the offscreen platform the way a user would: find by objectName, click

@@ -4,7 +4,7 @@
 #include <QObject>
 #include <QProcess>
 
-#include "tests/support/test_app.h"
+#include "tests/support/wait_until.h"
 #include "varnel/util/channel_messenger.h"
 #include "varnel/util/varnel_plugin.h"
 #include "varnel_plugin/varnel_plugin.h"

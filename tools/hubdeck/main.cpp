@@ -9,7 +9,6 @@
 #include "tests/support/hubdeck_incidents.h"
 #include "tests/support/hubdeck_login.h"
 #include "tests/support/hubdeck_server.h"
-#include "varnel/app.h"
 
 // Runs the Hubdeck test server on 127.0.0.1 with its default and login routes and a user's tenants
 // with their (at first empty) lists, incidents and device data until it is stopped
@@ -20,7 +19,6 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("VARNEL_ASSETS_DIR"))
         qputenv("VARNEL_ASSETS_DIR", VARNEL_PACKAGE_DIR "/resources/");
     QCoreApplication application(argc, argv);
-    app().create();
     QCommandLineParser parser;
     parser.setApplicationDescription("Hubdeck test server");
     parser.addHelpOption();

@@ -3,7 +3,6 @@
 #include <exception>
 
 #include "pentrel/terminal/terminal.h"
-#include "varnel/app.h"
 #include "varnel/autologin/auto_login_exception.h"
 #include "varnel/autologin/login_script_builder.h"
 #include "varnel/pentrel/pentrel_helper.h"
@@ -16,6 +15,11 @@ namespace {
 const QString buildFailed = "Failed to Build autologin script,will not send any autologin command";
 
 } // namespace
+
+AutoLoginAddon::AutoLoginAddon(SessionServices services)
+    : m_services(services)
+{
+}
 
 void AutoLoginAddon::onConnected(bool ok, const QString&)
 {
@@ -35,17 +39,17 @@ void AutoLoginAddon::buildFrame()
 {
     m_frame.reset();
     const auto& data = terminal().connectionData();
-    auto frame = LoginScriptBuilder::buildLoginScript(*data);
+    auto frame = LoginScriptBuilder::buildLoginScript(m_services.log, *data);
     frame->connectionData = data;
     frame->outputCallback = [this](const QString& command, const LoginContext& context) {
         return onOutputCommand(command, context);
     };
     m_frame = std::move(frame);
-    m_notSendCmds = app().config().getNotSendCommands();
-    if (app().config().isDebugMode()) {
+    m_notSendCmds = m_services.config.getNotSendCommands();
+    if (m_services.config.isDebugMode()) {
         Json list = Json::array();
         m_frame->saveToJson(list);
-        app().log().debug(Logs::main, "build login script:\n " + JsonUtil::toText(list));
+        m_services.log.debug(Logs::main, "build login script:\n " + JsonUtil::toText(list));
     }
 }
 
@@ -53,7 +57,7 @@ void AutoLoginAddon::reportBuildFailure(const QString& message)
 {
     m_frame.reset();
     terminal().terminal().write(QString(buildFailed + "."));
-    app().log().error(Logs::main, buildFailed + ",Error: " + message);
+    m_services.log.error(Logs::main, buildFailed + ",Error: " + message);
 }
 
 void AutoLoginAddon::onAfterMessage(int, const QString& text)

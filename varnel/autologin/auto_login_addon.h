@@ -8,11 +8,14 @@
 #include "varnel/autologin/auto_login_frame.h"
 #include "varnel/autologin/terminal_text_cache.h"
 #include "varnel/putty/putty_terminal_addon.h"
+#include "varnel/putty/session_services.h"
 
 // Logs in by itself: builds the login of each connection and, after every piece of output,
 // offers the changed lines at the bottom of the terminal to it; its commands go to plink.
 class AutoLoginAddon : public PuttyTerminalAddon {
 public:
+    explicit AutoLoginAddon(SessionServices services);
+
     void onConnected(bool ok, const QString& text) override;
     void onAfterMessage(int level, const QString& text) override;
     // The cursor's line is a prompt that the login answers with a password or pass phrase.
@@ -28,6 +31,7 @@ private:
     void buildFrame();
     void reportBuildFailure(const QString& message);
 
+    SessionServices m_services;
     TerminalTextCache m_textCache;
     std::unique_ptr<AutoLoginFrame> m_frame;
     QStringList m_notSendCmds;

@@ -1,6 +1,5 @@
 #include "varnel/autologin/auto_login_frame.h"
 
-#include "varnel/app.h"
 #include "varnel/autologin/open_ssl.h"
 #include "varnel/model/connection_data.h"
 #include "varnel/util/loger.h"
@@ -10,6 +9,11 @@ namespace {
 const QString preProcessName = "Preprocess Script Mode";
 
 } // namespace
+
+AutoLoginFrame::AutoLoginFrame(Loger& log)
+    : m_log(log)
+{
+}
 
 void AutoLoginFrame::addLoginScript(std::unique_ptr<LoginScript> script)
 {
@@ -76,19 +80,18 @@ bool AutoLoginFrame::rawInput(const QString& piece)
     const CliSetting& cli = connectionData->stDeviceSetting.cliSetting;
     if (!cli.decodeChallengeEnable)
         return false;
-    Loger& log = app().log();
     if (cli.decodeChallengePrivateKeyID.isEmpty()) {
-        log.error(Logs::putty, "the decode challenge key id is empty");
+        m_log.error(Logs::putty, "the decode challenge key id is empty");
         return false;
     }
     const auto& key = connectionData->decodeChallengePrivateKey();
     if (!key) {
-        log.error(Logs::putty, "the decode challenge key is null");
+        m_log.error(Logs::putty, "the decode challenge key is null");
         return false;
     }
     const auto& rules = connectionData->globalCliSetting.decodeChallengeRule;
     if (rules.isEmpty()) {
-        log.error(Logs::putty, "the decode challenge rule list is empty");
+        m_log.error(Logs::putty, "the decode challenge rule list is empty");
         return false;
     }
     const DecodeChallengeRule* rule = nullptr;
@@ -101,28 +104,28 @@ bool AutoLoginFrame::rawInput(const QString& piece)
     if (!rule)
         return false;
 
-    log.info(Logs::putty, "matched decode challenge rule " + rule->challengeFormat);
+    m_log.info(Logs::putty, "matched decode challenge rule " + rule->challengeFormat);
     const QString challenge = rule->getChallengeText(piece);
     if (challenge.isEmpty()) {
-        log.error(Logs::putty, "get challenge text failed");
+        m_log.error(Logs::putty, "get challenge text failed");
         return true;
     }
     if (!answeredChallenges.insert(challenge).second)
         return true;
-    log.info(Logs::putty, "challenge text is " + challenge);
-    log.info(Logs::putty, "decode challenge text");
+    m_log.info(Logs::putty, "challenge text is " + challenge);
+    m_log.info(Logs::putty, "decode challenge text");
     const QString code = decodeChallenge(challenge, key->keyContent, key->passwordPhrase);
     if (code.isEmpty()) {
-        log.error(Logs::putty, "challenge code is empty");
+        m_log.error(Logs::putty, "challenge code is empty");
         return true;
     }
-    log.info(Logs::putty, "challenge code valid, make response");
+    m_log.info(Logs::putty, "challenge code valid, make response");
     const QString response = rule->makeResponse(code, cli.UserPassword);
     if (response.isEmpty()) {
-        log.info(Logs::putty, "challenge response is empty");
+        m_log.info(Logs::putty, "challenge response is empty");
         return true;
     }
-    log.info(Logs::putty, "challenge response valid");
+    m_log.info(Logs::putty, "challenge response valid");
     // The answer may hold the password: whoever looks at the context sees a hidden item.
     auto item = std::make_shared<ExpectItem>();
     item->carriesSecret = true;
@@ -130,12 +133,13 @@ bool AutoLoginFrame::rawInput(const QString& piece)
     return true;
 }
 
-QString AutoLoginFrame::decodeChallenge(const QString& challenge, const QString& keyText, const QString& passphrase)
+QString AutoLoginFrame::decodeChallenge(const QString& challenge, const QString& keyText,
+                                        const QString& passphrase) const
 {
     OpenSSL openSsl;
     const auto [text, error] = openSsl.rsaDecrpty(challenge, keyText, passphrase);
     if (!error.isEmpty())
-        app().log().error(Logs::putty, "decode challenge failed, " + error);
+        m_log.error(Logs::putty, "decode challenge failed, " + error);
     return text;
 }
 

@@ -10,12 +10,13 @@
 #include "varnel/util/json_util.h"
 
 class ConnectionData;
+class Loger;
 
 // The running automatic login of one connection: a preprocess script consulted first, then the
 // modes in order. The scripts call back into the frame, so it stays where it was made.
 class AutoLoginFrame {
 public:
-    AutoLoginFrame() = default;
+    explicit AutoLoginFrame(Loger& log);
     AutoLoginFrame(const AutoLoginFrame&) = delete;
     AutoLoginFrame& operator=(const AutoLoginFrame&) = delete;
 
@@ -42,8 +43,11 @@ public:
     // A raw piece of output checked against the domain's challenge rules during the login; true
     // when a rule matched.
     bool rawInput(const QString& piece);
-    static QString decodeChallenge(const QString& challenge, const QString& keyText, const QString& passphrase);
+    QString decodeChallenge(const QString& challenge, const QString& keyText, const QString& passphrase) const;
 
     // The debug form of every script, the preprocess script first.
     bool saveToJson(Json& list) const;
+
+private:
+    Loger& m_log;
 };

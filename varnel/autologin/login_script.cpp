@@ -1,8 +1,12 @@
 #include "varnel/autologin/login_script.h"
 
-#include "varnel/app.h"
 #include "varnel/autologin/send_str_parser.h"
 #include "varnel/util/loger.h"
+
+LoginScript::LoginScript(Loger& log)
+    : m_log(log)
+{
+}
 
 std::shared_ptr<ExpectItem> LoginScript::addExpectItem(const QString& expect, const QString& send, bool hide)
 {
@@ -23,7 +27,7 @@ void LoginScript::appendExpectItem(std::shared_ptr<ExpectItem> item)
 LoginAction LoginScript::compileExpectItem(const std::shared_ptr<ExpectItem>& item)
 {
     const bool masked = item->isMasked() || item->ExpectStr.toLower().contains("password");
-    app().log().info(Logs::putty, "add login script: " + item->ExpectStr + " " + (masked ? "***" : item->SendStr));
+    m_log.info(Logs::putty, "add login script: " + item->ExpectStr + " " + (masked ? "***" : item->SendStr));
 
     LoginAction action;
     action.matcher = ExpectStrParser::compile(item->ExpectStr);

@@ -12,6 +12,8 @@
 #include "varnel/autologin/login_context.h"
 #include "varnel/util/json_util.h"
 
+class Loger;
+
 // A value filled into the items of a script; a secret value masks the items it lands in.
 struct LoginPlaceHolder {
     QString key;
@@ -27,7 +29,7 @@ public:
     using OutputCallback = std::function<bool(const QString& command, const LoginContext& context)>;
     using ChangeModeCallback = std::function<bool(const QString& target, const LoginContext& context)>;
 
-    LoginScript() = default;
+    explicit LoginScript(Loger& log);
     LoginScript(const LoginScript&) = delete;
     LoginScript& operator=(const LoginScript&) = delete;
 
@@ -60,4 +62,7 @@ public:
     bool loadFromJson(const Json& map);
     // With debug the items also show their compiled forms, and secrets are masked.
     bool saveToJson(Json& map, bool debug = false) const;
+
+private:
+    Loger& m_log;
 };

@@ -16,24 +16,25 @@ std::shared_ptr<ExpectItem> addPrompt(LoginScript& script, const QString& prompt
     return prompt.isEmpty() ? nullptr : script.addExpectItem(prompt, send, hide);
 }
 
-std::unique_ptr<LoginScript> namedScript(const QString& name)
+std::unique_ptr<LoginScript> namedScript(Loger& log, const QString& name)
 {
-    auto script = std::make_unique<LoginScript>();
+    auto script = std::make_unique<LoginScript>(log);
     script->name = name;
     return script;
 }
 
 } // namespace
 
-LoginScriptBuilder::LoginScriptBuilder(const ConnectionData& connectionData)
-    : m_connectionData(connectionData)
-    , m_frame(std::make_unique<AutoLoginFrame>())
+LoginScriptBuilder::LoginScriptBuilder(Loger& log, const ConnectionData& connectionData)
+    : m_log(log)
+    , m_connectionData(connectionData)
+    , m_frame(std::make_unique<AutoLoginFrame>(log))
 {
 }
 
-std::unique_ptr<AutoLoginFrame> LoginScriptBuilder::buildLoginScript(const ConnectionData& connectionData)
+std::unique_ptr<AutoLoginFrame> LoginScriptBuilder::buildLoginScript(Loger& log, const ConnectionData& connectionData)
 {
-    LoginScriptBuilder builder(connectionData);
+    LoginScriptBuilder builder(log, connectionData);
     builder.build();
     return builder.takeFrame();
 }
@@ -43,7 +44,7 @@ void LoginScriptBuilder::build()
     m_sharedDeviceSetting.loadFromJsonString(m_connectionData.devSetting);
     m_frame->addLoginScript(buildPreProcessScript());
     if (const auto& jumpbox = m_connectionData.jumpbox())
-        m_frame->addLoginScript(buildJumpboxScript(*jumpbox, getJumpboxCmd(*jumpbox)));
+        m_frame->addLoginScript(buildJumpboxScript(m_log, *jumpbox, getJumpboxCmd(*jumpbox)));
     if (m_sharedDeviceSetting.CliSetting.LoginScript.UseLoginScript)
         buildFromLoginScript();
     else
@@ -52,7 +53,7 @@ void LoginScriptBuilder::build()
 
 std::unique_ptr<LoginScript> LoginScriptBuilder::buildPreProcessScript() const
 {
-    auto script = namedScript("Preprocess Script Mode");
+    auto script = namedScript(m_log, "Preprocess Script Mode");
     const auto& jumpbox = m_connectionData.jumpbox();
     const auto& key = jumpbox ? jumpbox->linkedKey() : m_connectionData.privateKey();
     const QString passphrase = key ? key->passwordPhrase : QString();
@@ -66,12 +67,12 @@ void LoginScriptBuilder::buildFromCliSettings()
     const SharedCliSetting& prompts = m_sharedDeviceSetting.CliSetting;
     const CliSetting& cli = m_connectionData.stDeviceSetting.cliSetting;
 
-    auto user = namedScript("Non-privilege Mode");
+    auto user = namedScript(m_log, "Non-privilege Mode");
     addPrompt(*user, prompts.LoginPrompt, cli.UserName);
     addPrompt(*user, prompts.PasswordPrompt, cli.UserPassword, true);
     addPrompt(*user, prompts.NonprivilegePrompt, QString());
 
-    auto privileged = namedScript("Privilege Mode");
+    auto privileged = namedScript(m_log, "Privilege Mode");
     addPrompt(*privileged, prompts.NonprivilegePrompt, m_sharedDeviceSetting.EnableCmd);
     addPrompt(*privileged, prompts.EnableUsernameprompt, cli.EnableUsername);
     addPrompt(*privileged, prompts.EnablePasswordPrompt, cli.EnablePassword, true);
@@ -85,7 +86,7 @@ void LoginScriptBuilder::buildFromLoginScript()
 {
     const LoginScriptData& data = m_sharedDeviceSetting.CliSetting.LoginScript;
     const auto addScript = [this](const Json& json, const QString* name) {
-        auto script = std::make_unique<LoginScript>();
+        auto script = std::make_unique<LoginScript>(m_log);
         script->loadFromJson(json);
         if (name)
             script->name = *name;
@@ -135,9 +136,10 @@ QString LoginScriptBuilder::getJumpboxCmd(const Jumpbox& jumpbox) const
     return QString::fromStdWString(std::regex_replace(command.toStdWString(), userSwitch, L" "));
 }
 
-std::unique_ptr<LoginScript> LoginScriptBuilder::buildJumpboxScript(const Jumpbox& jumpbox, const QString& command)
+std::unique_ptr<LoginScript> LoginScriptBuilder::buildJumpboxScript(Loger& log, const Jumpbox& jumpbox,
+                                                                    const QString& command)
 {
-    auto script = namedScript("Corvane Jumpbox Mode");
+    auto script = namedScript(log, "Corvane Jumpbox Mode");
     addPrompt(*script, jumpbox.loginPrompt, jumpbox.userName);
     addPrompt(*script, jumpbox.passwordPrompt, jumpbox.password, true);
     addPrompt(*script, jumpbox.yesNoPrompt, "y");
@@ -152,21 +154,21 @@ std::unique_ptr<LoginScript> LoginScriptBuilder::buildJumpboxScript(const Jumpbo
     return script;
 }
 
-std::unique_ptr<AutoLoginFrame> LoginScriptBuilder::buildLoginScriptByJumpbox(const Jumpbox& jumpbox)
+std::unique_ptr<AutoLoginFrame> LoginScriptBuilder::buildLoginScriptByJumpbox(Loger& log, const Jumpbox& jumpbox)
 {
-    auto frame = std::make_unique<AutoLoginFrame>();
+    auto frame = std::make_unique<AutoLoginFrame>(log);
     const auto& key = jumpbox.linkedKey();
     if (key && !key->passwordPhrase.isEmpty())
-        frame->addLoginScript(buildSshKeyPasswordLoginScript(key->passwordPhrase));
-    frame->addLoginScript(buildJumpboxScript(jumpbox, jumpbox.quitCmd));
+        frame->addLoginScript(buildSshKeyPasswordLoginScript(log, key->passwordPhrase));
+    frame->addLoginScript(buildJumpboxScript(log, jumpbox, jumpbox.quitCmd));
     return frame;
 }
 
-std::unique_ptr<LoginScript> LoginScriptBuilder::buildSshKeyPasswordLoginScript(const QString& passphrase)
+std::unique_ptr<LoginScript> LoginScriptBuilder::buildSshKeyPasswordLoginScript(Loger& log, const QString& passphrase)
 {
     if (passphrase.isEmpty())
         return nullptr;
-    auto script = namedScript("SSH Key Password");
+    auto script = namedScript(log, "SSH Key Password");
     script->addExpectItem(passphraseExpect, passphrase, true);
     return script;
 }

@@ -48,18 +48,19 @@ ConnectionDbData rowOf(ConnectionData& connection)
     return row;
 }
 
-ConnectionDbData decipheredRow(const DbRow& raw, const QString& suffix)
+ConnectionDbData decipheredRow(const Aes& aes, const DbRow& raw, const QString& suffix)
 {
     ConnectionDbData row;
     row.loadFromJson(raw);
-    row.decryptData(suffix);
+    row.decryptData(aes, suffix);
     return row;
 }
 
 } // namespace
 
-ConnectionDb::ConnectionDb(DatabaseFactory& factory, Env env)
+ConnectionDb::ConnectionDb(DatabaseFactory& factory, Aes aes, Env env)
     : m_factory(factory)
+    , m_aes(aes)
     , m_env(std::move(env))
 {
 }
@@ -90,7 +91,7 @@ QCoro::Task<ConnectionDbData> ConnectionDb::enciphered(ConnectionDbData row) con
     if (row.data.isEmpty())
         throw DbException(kUnreadData);
     const QString suffix = m_env.keySuffix();
-    const std::function<QString()> encipher = [row, suffix] { return row.encryptData(suffix); };
+    const std::function<QString()> encipher = [aes = m_aes, row, suffix] { return row.encryptData(aes, suffix); };
     QFuture<QString> done = Background::run(encipher);
     const QString data = co_await done;
     if (data.isEmpty())
@@ -104,8 +105,8 @@ QCoro::Task<QList<ConnectionDbData>> ConnectionDb::querySessions(QString table, 
 {
     const DbRows rows = co_await m_db.query(table, where, args, orderBy, limit);
     const QString suffix = m_env.keySuffix();
-    const std::function<ConnectionDbData(const DbRow&)> decipher = [suffix](const DbRow& raw) {
-        return decipheredRow(raw, suffix);
+    const std::function<ConnectionDbData(const DbRow&)> decipher = [aes = m_aes, suffix](const DbRow& raw) {
+        return decipheredRow(aes, raw, suffix);
     };
     const QList<ConnectionDbData> list = co_await Background::map(rows, decipher);
     co_return list;
@@ -118,12 +119,12 @@ QCoro::Task<QList<ConnectionDbData>> ConnectionDb::getAllConnections(QString use
     const QString suffix = m_env.keySuffix();
     // Only the rows that can be listed are deciphered.
     const std::function<std::optional<ConnectionDbData>(const DbRow&)> listed
-        = [suffix, domainIds](const DbRow& raw) -> std::optional<ConnectionDbData> {
+        = [aes = m_aes, suffix, domainIds](const DbRow& raw) -> std::optional<ConnectionDbData> {
         ConnectionDbData row;
         row.loadFromJson(raw);
         if (row.name.trimmed().isEmpty())
             return std::nullopt;
-        row.decryptData(suffix);
+        row.decryptData(aes, suffix);
         if (!row.isFolder() && !row.isDirectConnection()) {
             ConnectionData connection;
             row.saveToConnection(connection);
@@ -264,9 +265,9 @@ QCoro::Task<ConnectionDb::Connections> ConnectionDb::loadConnections(DbStatement
 {
     const DbRows rows = co_await m_db.rawQuery(statement.sql, statement.args);
     const QString suffix = m_env.keySuffix();
-    const std::function<std::shared_ptr<ConnectionData>(const DbRow&)> load = [suffix](const DbRow& raw) {
+    const std::function<std::shared_ptr<ConnectionData>(const DbRow&)> load = [aes = m_aes, suffix](const DbRow& raw) {
         auto connection = std::make_shared<ConnectionData>();
-        decipheredRow(raw, suffix).saveToConnection(*connection);
+        decipheredRow(aes, raw, suffix).saveToConnection(*connection);
         return connection;
     };
     const QList<std::shared_ptr<ConnectionData>> loaded = co_await Background::map(rows, load);

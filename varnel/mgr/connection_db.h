@@ -13,6 +13,7 @@
 
 #include "varnel/model/connection_db_data.h"
 #include "varnel/net/incident_info.h"
+#include "varnel/util/aes.h"
 #include "varnel/util/database.h"
 
 class ConnectionData;
@@ -39,7 +40,7 @@ public:
 
     using Connections = std::vector<std::shared_ptr<ConnectionData>>;
 
-    ConnectionDb(DatabaseFactory& factory, Env env);
+    ConnectionDb(DatabaseFactory& factory, Aes aes, Env env);
 
     // Opens session.db and creates the three tables when missing.
     QCoro::Task<> initSqlite();
@@ -84,6 +85,7 @@ private:
     QCoro::Task<Connections> loadConnections(DbStatement statement);
 
     DatabaseFactory& m_factory;
+    Aes m_aes;
     Env m_env;
     Database m_db;
 };

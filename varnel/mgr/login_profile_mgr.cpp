@@ -4,17 +4,11 @@
 
 #include <QUuid>
 
-#include "varnel/app.h"
 #include "varnel/net/web_client.h"
 
 LoginProfileMgr::LoginProfileMgr(WebClient& web)
-    : m_web(&web)
+    : m_web(web)
 {
-}
-
-WebClient& LoginProfileMgr::web() const
-{
-    return m_web ? *m_web : app().web();
 }
 
 QCoro::Task<bool> LoginProfileMgr::loadAllLoginProfiles(QString domainId, QString tenantId)

@@ -10,11 +10,9 @@
 
 class WebClient;
 
-// One domain's login templates for the dialog that made the manager, loaded once per domain. Its
-// server calls go through the client it was made with, else through the application's.
+// One domain's login templates for the dialog that made the manager, loaded once per domain.
 class LoginProfileMgr {
 public:
-    LoginProfileMgr() = default;
     explicit LoginProfileMgr(WebClient& web);
 
     const QList<std::shared_ptr<LoginProfile>>& profiles() const { return m_profiles; }
@@ -33,9 +31,9 @@ public:
     int getProfileIndexByName(const QString& name) const;
 
 private:
-    WebClient& web() const;
+    WebClient& web() const { return m_web; }
 
-    WebClient* m_web = nullptr;
+    WebClient& m_web;
     QList<std::shared_ptr<LoginProfile>> m_profiles;
     QString m_tenantId;
     QString m_domainId;

@@ -64,14 +64,14 @@ QString ConnectionDbData::encryptKey(const QString& suffix) const
     return _id + suffix;
 }
 
-QString ConnectionDbData::encryptData(const QString& suffix) const
+QString ConnectionDbData::encryptData(const Aes& aes, const QString& suffix) const
 {
-    const QString cipher = Aes::pbEncrypt(data, encryptKey(suffix));
+    const QString cipher = aes.pbEncrypt(data, encryptKey(suffix));
     return cipher.isEmpty() ? QString() : kEncrypted + cipher;
 }
 
-void ConnectionDbData::decryptData(const QString& suffix)
+void ConnectionDbData::decryptData(const Aes& aes, const QString& suffix)
 {
     if (data.startsWith(kEncrypted))
-        data = Aes::pbDecrypt(data.mid(kEncrypted.size()), encryptKey(suffix));
+        data = aes.pbDecrypt(data.mid(kEncrypted.size()), encryptKey(suffix));
 }

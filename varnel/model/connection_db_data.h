@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVariantMap>
 
+class Aes;
 class ConnectionData;
 
 // A row of the CONNECTION or RECENT table of session.db: a folder or a saved connection whose
@@ -39,8 +40,8 @@ public:
     // The row's password: its id and the store's suffix.
     QString encryptKey(const QString& suffix) const;
     // "encrypted:" and the cipher text of data; an empty text when enciphering failed.
-    QString encryptData(const QString& suffix) const;
+    QString encryptData(const Aes& aes, const QString& suffix) const;
     // Replaces an enciphered data by its plain text (empty when deciphering fails); a data without
     // the marker is plain JSON already.
-    void decryptData(const QString& suffix);
+    void decryptData(const Aes& aes, const QString& suffix);
 };

@@ -4,14 +4,12 @@
 #include <QUrl>
 #include <QUuid>
 
-#include "varnel/app.h"
 #include "varnel/model/login_attempt.h"
 #include "varnel/model/login_status.h"
 #include "varnel/net/web_client.h"
 #include "varnel/net/web_path.h"
 #include "varnel/util/aes.h"
 #include "varnel/util/config.h"
-#include "varnel/util/ipc_server.h"
 #include "varnel/util/json_util.h"
 #include "varnel/util/loger.h"
 
@@ -55,20 +53,9 @@ QString normalForm(QUrl url)
 
 } // namespace
 
-LoginServices LoginServices::fromApp()
-{
-    App& application = app();
-    return {application.web(),
-            application.config(),
-            application.log(),
-            application.fileSys(),
-            application.loginStatus(),
-            [](const QString& userId) { return app().ipcServer().declare(userId); },
-            [] { return app().onLogin(); }};
-}
-
-LoginModel::LoginModel()
-    : m_cancel(std::make_shared<LoginCancelState>())
+LoginModel::LoginModel(std::shared_ptr<LoginServices> services)
+    : m_services(std::move(services))
+    , m_cancel(std::make_shared<LoginCancelState>())
 {
 }
 
@@ -84,10 +71,7 @@ bool LoginModel::cancelled() const
 
 std::shared_ptr<LoginAttempt> LoginModel::attempt() const
 {
-    std::shared_ptr<LoginServices> services = m_services;
-    if (!services)
-        services = std::make_shared<LoginServices>(LoginServices::fromApp());
-    return std::make_shared<LoginAttempt>(*this, std::move(services), m_cancel);
+    return std::make_shared<LoginAttempt>(*this, m_services, m_cancel);
 }
 
 std::shared_ptr<LoginAttempt> LoginModel::startAttempt()

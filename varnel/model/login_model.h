@@ -49,7 +49,7 @@ public:
     static constexpr std::chrono::milliseconds kSsoPollInterval{2000};
     static constexpr std::chrono::milliseconds kSsoPollLimit{120000};
 
-    LoginModel();
+    explicit LoginModel(std::shared_ptr<LoginServices> services);
 
     QString serverUrl;
     QString userName;
@@ -57,9 +57,6 @@ public:
     QString otpCode;
     TrustQuestion askTrustCert;
     VersionQuestion askUseVersion;
-
-    // Tests give services of their own; otherwise the application's are used.
-    void setServices(std::shared_ptr<LoginServices> services) { m_services = std::move(services); }
 
     // Stops the running attempt and aborts its request in flight.
     void cancel();

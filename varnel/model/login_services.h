@@ -11,7 +11,7 @@ class LoginStatus;
 class Loger;
 class WebClient;
 
-// What a login talks to: the application's services unless a test gives its own.
+// What a login talks to; the composition root builds the application's.
 struct LoginServices {
     WebClient& web;
     Config& config;
@@ -22,6 +22,4 @@ struct LoginServices {
     std::function<bool(const QString& userId)> declare;
     // The application's own steps after a login.
     std::function<QCoro::Task<>()> onLogin;
-
-    static LoginServices fromApp();
 };

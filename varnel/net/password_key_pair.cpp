@@ -4,5 +4,5 @@
 
 QString PasswordKeyPair::decrypt(const QString& enciphered) const
 {
-    return Aes::pbDecrypt(enciphered, key);
+    return aes.pbDecrypt(enciphered, key);
 }

@@ -52,9 +52,8 @@ QCoro::Task<PasswordKeyPair> WebClient::makePasswordKey()
 {
     if (m_publicKeyModulus.isEmpty() || m_publicKeyExponent.isEmpty())
         co_await getPublicKey();
-    PasswordKeyPair pair;
     // QUuid draws version-4 UUIDs from the system's secure random source.
-    pair.key = QUuid::createUuid().toString(QUuid::WithoutBraces).left(kOneTimeKeyLength);
-    pair.encKey = rsaEncrypt(pair.key, m_publicKeyModulus, m_publicKeyExponent);
+    const QString key = QUuid::createUuid().toString(QUuid::WithoutBraces).left(kOneTimeKeyLength);
+    const PasswordKeyPair pair{key, rsaEncrypt(key, m_publicKeyModulus, m_publicKeyExponent), Aes(m_log)};
     co_return pair;
 }

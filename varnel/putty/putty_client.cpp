@@ -7,7 +7,6 @@
 #include <QPointer>
 #include <QProcess>
 
-#include "varnel/app.h"
 #include "varnel/putty/putty_gen.h"
 #include "varnel/util/child_process.h"
 #include "varnel/util/file_sys.h"
@@ -31,9 +30,11 @@ QCoro::Task<> disconnectDetached(PuttyClient* client)
 
 } // namespace
 
-PuttyClient::PuttyClient(ConnProtocol protocol, ConnectedCallback onConnected, DisconnectedCallback onDisconnected,
-                         ErrorCallback onError, MessageCallback onMessage, Options options)
-    : m_onConnected(std::move(onConnected))
+PuttyClient::PuttyClient(SessionServices services, ConnProtocol protocol, ConnectedCallback onConnected,
+                         DisconnectedCallback onDisconnected, ErrorCallback onError, MessageCallback onMessage,
+                         Options options)
+    : m_services(services)
+    , m_onConnected(std::move(onConnected))
     , m_onDisconnected(std::move(onDisconnected))
     , m_onError(std::move(onError))
     , m_onMessage(std::move(onMessage))
@@ -51,7 +52,7 @@ PuttyClient::PuttyClient(ConnProtocol protocol, ConnectedCallback onConnected, D
     m_killWaitTimer.setInterval(killWaitMs);
     QObject::connect(&m_killWaitTimer, &QTimer::timeout, this, [this] {
         if (m_exitWaiterPending && !m_exitWaiterDone) {
-            app().log().error(Logs::putty, "kill plink wait timeout,go to next step." + suffix());
+            m_services.log.error(Logs::putty, "kill plink wait timeout,go to next step." + suffix());
             completeExitWaiter(-1);
         }
     });
@@ -90,12 +91,12 @@ QString PuttyClient::suffix() const
 
 void PuttyClient::logDebug(const QString& text) const
 {
-    app().log().debug(Logs::putty, text + suffix());
+    m_services.log.debug(Logs::putty, text + suffix());
 }
 
 void PuttyClient::logError(const QString& text) const
 {
-    app().log().error(Logs::putty, text + suffix());
+    m_services.log.error(Logs::putty, text + suffix());
 }
 
 void PuttyClient::setStatus(PuttyClientStatus status)
@@ -158,7 +159,7 @@ QCoro::Task<bool> PuttyClient::connectStep()
     QString failure;
     try {
         if (m_keyFile.isEmpty() && !m_keyText.isEmpty()) {
-            PuttyGen puttyGen;
+            PuttyGen puttyGen(m_services.fileSys);
             QString keyFile = co_await puttyGen.saveKeyFile(m_keyText, m_password);
             if (!*alive) {
                 if (!keyFile.isEmpty())
@@ -175,8 +176,8 @@ QCoro::Task<bool> PuttyClient::connectStep()
         logDebug("start plink " + program + " [" + arguments.join(", ") + "]");
         auto* process = new QProcess(this);
         guardChildProcess(*process);
-        if (!app().fileSys().workingDir().isEmpty())
-            process->setWorkingDirectory(app().fileSys().workingDir());
+        if (!m_services.fileSys.workingDir().isEmpty())
+            process->setWorkingDirectory(m_services.fileSys.workingDir());
         // Whatever ran before is let go of; its exit is not ours any more.
         killProcess();
         m_process = process;

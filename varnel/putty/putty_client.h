@@ -15,6 +15,7 @@
 #include "varnel/putty/conn_protocol.h"
 #include "varnel/putty/putty_client_status.h"
 #include "varnel/putty/putty_conn_option.h"
+#include "varnel/putty/session_services.h"
 #include "varnel/putty/stream_processor.h"
 
 class QProcess;
@@ -44,8 +45,9 @@ public:
     static constexpr int killWaitMs = 5000;
     static constexpr int outputDelayMs = 1;
 
-    PuttyClient(ConnProtocol protocol, ConnectedCallback onConnected, DisconnectedCallback onDisconnected,
-                ErrorCallback onError, MessageCallback onMessage, Options options = {});
+    PuttyClient(SessionServices services, ConnProtocol protocol, ConnectedCallback onConnected,
+                DisconnectedCallback onDisconnected, ErrorCallback onError, MessageCallback onMessage,
+                Options options = {});
     ~PuttyClient() override;
 
     // A missing port is the protocol's own; the user is replaced only when one is given.
@@ -102,6 +104,7 @@ private:
     void logError(const QString& text) const;
     QString suffix() const;
 
+    SessionServices m_services;
     ConnectedCallback m_onConnected;
     DisconnectedCallback m_onDisconnected;
     ErrorCallback m_onError;

@@ -1,17 +1,17 @@
 #include "varnel/putty/putty_debug_addon.h"
 
-#include "varnel/app.h"
 #include "varnel/util/loger.h"
 
-PuttyDebugAddon::PuttyDebugAddon(bool debug)
-    : m_debug(debug)
+PuttyDebugAddon::PuttyDebugAddon(Loger& log, bool debug)
+    : m_log(log)
+    , m_debug(debug)
 {
 }
 
 void PuttyDebugAddon::trace(const QString& text) const
 {
     if (m_debug)
-        app().log().debug(Logs::putty, text);
+        m_log.debug(Logs::putty, text);
 }
 
 // Input carries passwords: only its size is traced.

@@ -12,7 +12,6 @@
 #include <QTimer>
 #include <QUuid>
 
-#include "varnel/app.h"
 #include "varnel/util/child_process.h"
 #include "varnel/util/file_sys.h"
 
@@ -21,9 +20,9 @@ namespace {
 constexpr QFile::Permissions ownerOnlyFile = QFile::ReadOwner | QFile::WriteOwner;
 constexpr QFile::Permissions ownerOnlyFolder = ownerOnlyFile | QFile::ExeOwner;
 
-QString newTempPath()
+QString newTempPath(const FileSys& fileSys)
 {
-    return app().fileSys().getTempDir() + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    return fileSys.getTempDir() + QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
 // The key text may be an unencrypted private key: nobody but the owner may read it.
@@ -54,12 +53,17 @@ QString PuttyGen::puttyGenPath()
     throw std::runtime_error("cann't find path of puttygen");
 }
 
+PuttyGen::PuttyGen(const FileSys& fileSys)
+    : m_fileSys(fileSys)
+{
+}
+
 QCoro::Task<QString> PuttyGen::saveKeyFile(QString keyText, QString passPhrase)
 {
     m_password = passPhrase;
     m_collected.clear();
-    const QString keyTextFile = newTempPath();
-    const QString convertedFile = newTempPath();
+    const QString keyTextFile = newTempPath(m_fileSys);
+    const QString convertedFile = newTempPath(m_fileSys);
     writeKeyText(keyTextFile, keyText);
 
     QProcess process;

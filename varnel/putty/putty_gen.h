@@ -3,6 +3,7 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
+class FileSys;
 class QProcess;
 
 // One conversion of an SSH private key, given as text, into the key file that plink takes with
@@ -11,6 +12,8 @@ class QProcess;
 class PuttyGen {
 public:
     static constexpr int killPeriodMs = 5000;
+
+    explicit PuttyGen(const FileSys& fileSys);
 
     // The path of the key file for plink: the converted file, or the key text file itself when
     // puttygen could not convert it; empty when puttygen could not be found or started. Throws
@@ -23,6 +26,7 @@ public:
 private:
     void onOutput(const QString& chunk);
 
+    const FileSys& m_fileSys;
     QProcess* m_process = nullptr;
     QString m_password;
     QString m_collected;

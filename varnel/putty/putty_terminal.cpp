@@ -4,7 +4,6 @@
 #include <QPointer>
 
 #include "pentrel/terminal/terminal.h"
-#include "varnel/app.h"
 #include "varnel/model/connection_data.h"
 #include "varnel/putty/audit_log_uploader.h"
 #include "varnel/putty/conn_option_builder.h"
@@ -35,14 +34,15 @@ QStringList pastedCommands(QString text)
 
 } // namespace
 
-PuttyTerminal::PuttyTerminal(std::shared_ptr<ConnectionData> connectionData, bool preferKnownHostkeys,
-                             int secondsTimeout, AuditLogUploader* auditLog)
-    : m_connectionData(std::move(connectionData))
+PuttyTerminal::PuttyTerminal(SessionServices services, std::shared_ptr<ConnectionData> connectionData,
+                             bool preferKnownHostkeys, int secondsTimeout, AuditLogUploader* auditLog)
+    : m_services(services)
+    , m_connectionData(std::move(connectionData))
     , m_puttyConnOption(ConnOptionBuilder::buildConnOption(*m_connectionData))
     , m_auditLog(auditLog)
 {
     m_puttyClient = std::make_unique<PuttyClient>(
-        m_puttyConnOption.protocol, [this](bool ok, const QString& text) { onConnected(ok, text); },
+        m_services, m_puttyConnOption.protocol, [this](bool ok, const QString& text) { onConnected(ok, text); },
         [this] { onDisConnected(); }, [this](int code, const QString& text) { onError(code, text); },
         [this](int level, const QString& text) { onMessage(level, text); },
         PuttyClientOptions{.onStatusChanged = [this] { Q_EMIT changed(); },
@@ -149,17 +149,17 @@ int PuttyTerminal::getLineCount() const
     return m_terminal->buffer().lines().size();
 }
 
-std::optional<int> PuttyTerminal::getColumns()
+std::optional<int> PuttyTerminal::getColumns() const
 {
-    const int columns = app().config().getTerminalColumns();
+    const int columns = m_services.config.getTerminalColumns();
     if (columns < 1)
         return std::nullopt;
     return columns;
 }
 
-int PuttyTerminal::getMaxLines()
+int PuttyTerminal::getMaxLines() const
 {
-    return app().config().getTerminalMaxRow();
+    return m_services.config.getTerminalMaxRow();
 }
 
 void PuttyTerminal::onInputData(const QString& text)
@@ -216,7 +216,7 @@ void PuttyTerminal::onConnected(bool ok, const QString& text)
         onMessage(2, "CONNECT FAILED:" + text);
     Q_EMIT changed();
     if (ok)
-        m_loginTimer.start(app().config().getAuditLogTimeout() * 1000);
+        m_loginTimer.start(m_services.config.getAuditLogTimeout() * 1000);
 }
 
 void PuttyTerminal::onDisConnected()
@@ -245,7 +245,7 @@ void PuttyTerminal::onLoginTimeout()
     m_loginTimedOut = true;
     if (!auditing())
         return;
-    app().log().info(Logs::main, "login timeouted");
+    m_services.log.info(Logs::main, "login timeouted");
     upload(makeLoginAuditLog(false));
 }
 
@@ -266,7 +266,7 @@ void PuttyTerminal::onExecuteCommand(const QString& command)
 
 bool PuttyTerminal::auditing() const
 {
-    return m_auditLog && app().config().liveAuditLogEnabled();
+    return m_auditLog && m_services.config.liveAuditLogEnabled();
 }
 
 void PuttyTerminal::upload(AuditLog log)

@@ -13,6 +13,7 @@
 #include "varnel/putty/putty_client.h"
 #include "varnel/putty/putty_conn_option.h"
 #include "varnel/putty/putty_terminal_addon.h"
+#include "varnel/putty/session_services.h"
 
 class AuditLogUploader;
 class ConnectionData;
@@ -25,8 +26,8 @@ class PuttyTerminal : public QObject {
     Q_OBJECT
 public:
     // Live-audit records go to the uploader (none: no uploads) while the server wants them.
-    PuttyTerminal(std::shared_ptr<ConnectionData> connectionData, bool preferKnownHostkeys, int secondsTimeout,
-                  AuditLogUploader* auditLog = nullptr);
+    PuttyTerminal(SessionServices services, std::shared_ptr<ConnectionData> connectionData, bool preferKnownHostkeys,
+                  int secondsTimeout, AuditLogUploader* auditLog = nullptr);
     ~PuttyTerminal() override;
 
     // Attaches an add-on at the end of the chain; the chain is complete before the session starts.
@@ -53,8 +54,8 @@ public:
     bool waitsForSecret() const;
     int getLineCount() const;
     // The column count of the settings; none lets the terminal follow the view's width.
-    static std::optional<int> getColumns();
-    static int getMaxLines();
+    std::optional<int> getColumns() const;
+    int getMaxLines() const;
 
     const std::shared_ptr<ConnectionData>& connectionData() const { return m_connectionData; }
     const PuttyConnOption& puttyConnOption() const { return m_puttyConnOption; }
@@ -95,6 +96,7 @@ private:
     void upload(AuditLog log);
     std::unique_ptr<Terminal> makeTerminal(bool withPaste);
 
+    SessionServices m_services;
     std::shared_ptr<ConnectionData> m_connectionData;
     PuttyConnOption m_puttyConnOption;
     std::unique_ptr<PuttyClient> m_puttyClient;

@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QStringDecoder>
 
-#include "varnel/app.h"
 #include "varnel/util/file_sys.h"
 #include "varnel/util/loger.h"
 
@@ -92,24 +91,29 @@ QString callLibrary(const char* symbol, const QString& text, const QString& pass
     return decodeUtf8(output, size);
 }
 
-QString guardedCall(const char* symbol, const char* failText, const QString& text, const QString& password)
+} // namespace
+
+Aes::Aes(Loger& log)
+    : m_log(&log)
+{
+}
+
+QString Aes::guardedCall(const char* symbol, const char* failText, const QString& text, const QString& password) const
 {
     try {
         return callLibrary(symbol, text, password);
     } catch (const std::exception& e) {
-        app().log().error(Logs::main, failText + QString::fromUtf8(e.what()));
+        m_log->error(Logs::main, failText + QString::fromUtf8(e.what()));
     }
     return {};
 }
 
-} // namespace
-
-QString Aes::pbEncrypt(const QString& text, const QString& password)
+QString Aes::pbEncrypt(const QString& text, const QString& password) const
 {
     return guardedCall("CVPBEncrypt", "encrypt fail, ", text, password);
 }
 
-QString Aes::pbDecrypt(const QString& text, const QString& password)
+QString Aes::pbDecrypt(const QString& text, const QString& password) const
 {
     return guardedCall("CVPBDecrypt", "decrypt fail, ", text, password);
 }

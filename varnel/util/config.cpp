@@ -10,7 +10,7 @@
 #include <QLocale>
 #include <QSaveFile>
 
-#include "varnel/app.h"
+#include "varnel/util/build_info.h"
 #include "varnel/util/loger.h"
 
 using json = nlohmann::ordered_json;
@@ -126,7 +126,7 @@ int Config::getTerminalTimeout() const { return m_pair.getInt("varnel", "termina
 
 bool Config::isDebugMode() const
 {
-    return App::isDebugMode() || m_pair.getInt("varnel", "debug", 0) != 0;
+    return BuildInfo::isDebugMode() || m_pair.getInt("varnel", "debug", 0) != 0;
 }
 
 QStringList Config::getNotSendCommands() const

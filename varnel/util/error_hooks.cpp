@@ -1,21 +1,24 @@
 #include "varnel/util/error_hooks.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cxxabi.h>
 #include <execinfo.h>
 #include <typeinfo>
 
-#include "varnel/app.h"
+#include <QStringList>
+
 #include "varnel/util/loger.h"
 
 namespace {
 
+std::atomic<Loger*> sink{nullptr};
+
 void writeError(const QString& text)
 {
-    App& application = App::instance();
-    if (application.created()) {
-        application.log().error(Logs::main, text);
+    if (Loger* log = sink.load()) {
+        log->error(Logs::main, text);
     } else {
         std::fprintf(stderr, "%s\n", text.toUtf8().constData());
     }
@@ -33,12 +36,17 @@ void writeError(const QString& text)
         }
     }
     writeError("isolate exception: " + what + "\n" + ErrorHooks::stackTrace());
-    if (App::instance().created())
-        App::instance().log().flush();
+    if (Loger* log = sink.load())
+        log->flush();
     std::abort();
 }
 
 } // namespace
+
+void ErrorHooks::setLog(Loger* log)
+{
+    sink.store(log);
+}
 
 void ErrorHooks::reportUncaught(const std::exception* error, const QString& typeName)
 {

@@ -7,7 +7,6 @@
 #include <QTcpSocket>
 #include <QTimer>
 
-#include "varnel/model/login_status.h"
 #include "varnel/util/file_sys.h"
 #include "varnel/util/guarded_task.h"
 #include "varnel/util/ini.h"
@@ -45,11 +44,11 @@ struct Incoming {
 
 } // namespace
 
-IpcServer::IpcServer(Loger& log, const FileSys& fileSys, const LoginStatus& loginStatus, MainChannel& mainChannel,
+IpcServer::IpcServer(Loger& log, const FileSys& fileSys, UserId userId, MainChannel& mainChannel,
                      AppStarter startNewApp)
     : m_log(log)
     , m_fileSys(fileSys)
-    , m_loginStatus(loginStatus)
+    , m_userId(std::move(userId))
     , m_mainChannel(mainChannel)
     , m_startNewApp(std::move(startNewApp))
     , m_token(makeToken())
@@ -141,7 +140,8 @@ QCoro::Task<> IpcServer::onReceive(QString text)
     const auto launch = LaunchInfoParser::parserUrl(m_log, text);
     if (!launch)
         co_return;
-    if (!m_loginStatus.userId().isEmpty() && m_loginStatus.userId() != launch->userId) {
+    const QString userId = m_userId();
+    if (!userId.isEmpty() && userId != launch->userId) {
         m_log.info(Logs::main, "user id different, start new app");
         spawnGuarded(m_startNewApp({text}));
         co_return;

@@ -15,7 +15,6 @@
 #include "varnel/util/reject_summary.h"
 
 class FileSys;
-class LoginStatus;
 class Loger;
 class MainChannel;
 class QTcpServer;
@@ -27,14 +26,15 @@ class IpcServer : public QObject {
     Q_OBJECT
 public:
     using AppStarter = std::function<QCoro::Task<bool>(QStringList args)>;
+    // The logged-in user's id; empty while nobody is logged in.
+    using UserId = std::function<QString()>;
 
     static constexpr int kReadTimeoutMs = 5000;
     // Connections still being read; more are refused at once, so no local program can hold the
     // server's attention for long.
     static constexpr int kMaxWaiting = 16;
 
-    IpcServer(Loger& log, const FileSys& fileSys, const LoginStatus& loginStatus, MainChannel& mainChannel,
-              AppStarter startNewApp);
+    IpcServer(Loger& log, const FileSys& fileSys, UserId userId, MainChannel& mainChannel, AppStarter startNewApp);
     ~IpcServer() override;
 
     QCoro::Task<bool> start();
@@ -62,7 +62,7 @@ private:
 
     Loger& m_log;
     const FileSys& m_fileSys;
-    const LoginStatus& m_loginStatus;
+    UserId m_userId;
     MainChannel& m_mainChannel;
     AppStarter m_startNewApp;
     QString m_token;

@@ -5,7 +5,7 @@
 #include <QDir>
 
 #include "tests/support/device_rig.h"
-#include "tests/support/test_app.h"
+#include "tests/support/wait_until.h"
 
 QProcessEnvironment PlinkProcess::environment(const QString& home)
 {

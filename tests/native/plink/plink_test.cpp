@@ -20,7 +20,7 @@
 #include "tests/native/plink/plink_process.h"
 #include "tests/support/device_rig.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/test_app.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 

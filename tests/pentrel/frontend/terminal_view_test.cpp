@@ -19,7 +19,7 @@
 #include "pentrel/frontend/terminal_view_controller.h"
 #include "pentrel/frontend/text_layout_cache_v2.h"
 #include "pentrel/terminal/terminal.h"
-#include "tests/support/test_app.h"
+#include "tests/support/wait_until.h"
 #include "varnel/util/window_shortcut.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/pentrel/pentrel_test_util.h"
-#include "tests/support/test_app.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 

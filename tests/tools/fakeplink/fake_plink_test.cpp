@@ -4,7 +4,7 @@
 #include <QProcessEnvironment>
 
 #include "tests/support/temp_dir.h"
-#include "tests/support/test_app.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 

@@ -72,31 +72,12 @@ private:
     QStringList& m_seen;
 };
 
-// Settings of the user INI file for one test; the file is removed afterwards.
-class UserSettings {
-public:
-    explicit UserSettings(const QByteArray& text)
-    {
-        ensureTestApp();
-        QFile file(app().fileSys().getConfigFile());
-        EXPECT_FALSE(file.exists()) << "another test left settings";
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text);
-        file.close();
-        app().config().reload();
-    }
-    ~UserSettings()
-    {
-        QFile::remove(app().fileSys().getConfigFile());
-        app().config().reload();
-    }
-};
-
 TEST(AutoLoginAddonTest, NotSendEntriesBlockCommandsWhateverTheirCase)
 {
-    const UserSettings settings("[autocommand]\nnotsend=[\"reload\", \"\"]\n");
-    PuttyTerminal session(device(1, 22, "admin", "pw", "en"), false, 20);
-    auto owned = std::make_unique<AutoLoginAddon>();
+    TestServices core;
+    core.writeConfig("[autocommand]\nnotsend=[\"reload\", \"\"]\n");
+    PuttyTerminal session(core.session(), device(1, 22, "admin", "pw", "en"), false, 20);
+    auto owned = std::make_unique<AutoLoginAddon>(core.session());
     AutoLoginAddon* addon = owned.get();
     session.use(std::move(owned));
     addon->onConnected(true, {});
@@ -106,7 +87,7 @@ TEST(AutoLoginAddonTest, NotSendEntriesBlockCommandsWhateverTheirCase)
     EXPECT_FALSE(addon->isNotSend("show version\r"));
     EXPECT_FALSE(addon->onOutputCommand("RELOAD", LoginContext{}));
     // A failed attempt builds nothing.
-    AutoLoginAddon idle;
+    AutoLoginAddon idle(core.session());
     idle.attach(session);
     idle.onConnected(false, "refused");
     EXPECT_EQ(idle.frame(), nullptr);
@@ -135,10 +116,10 @@ TEST(AutoLoginAddonTest, ThePasswordPromptsOfTheLoginAreSecretPrompts)
 
 TEST(AutoLoginAddonTest, FailedBuildDropsTheEarlierFrameUntilABuildSucceeds)
 {
-    ensureTestApp();
+    TestServices core;
     auto data = device(1, 22, "admin", "pw", "en");
-    PuttyTerminal session(data, false, 20);
-    AutoLoginAddon addon;
+    PuttyTerminal session(core.session(), data, false, 20);
+    AutoLoginAddon addon(core.session());
     addon.attach(session);
     addon.onConnected(true, {});
     ASSERT_NE(addon.frame(), nullptr);
@@ -155,14 +136,15 @@ TEST(AutoLoginAddonTest, FailedBuildDropsTheEarlierFrameUntilABuildSucceeds)
 
 TEST(AutoLoginAddonTest, DebugModeLogsTheScriptsWithSecretsMasked)
 {
-    const UserSettings settings("[varnel]\ndebug=1\n");
-    const LogTail mainLog("varnel.log");
+    TestServices core;
+    core.writeConfig("[varnel]\ndebug=1\n");
+    const LogTail mainLog(core, "varnel.log");
     auto data = device(1, 22, "admin", "pw-secret-1", "en-secret-2");
     auto key = std::make_shared<NsSshPrivateKey>();
     key->passwordPhrase = "pp-secret-3";
     data->privateKey(key);
-    PuttyTerminal session(data, false, 20);
-    AutoLoginAddon addon;
+    PuttyTerminal session(core.session(), data, false, 20);
+    AutoLoginAddon addon(core.session());
     addon.attach(session);
     addon.onConnected(true, {});
     const QString text = mainLog.text();
@@ -178,9 +160,10 @@ TEST(AutoLoginAddonTest, DebugModeLogsTheScriptsWithSecretsMasked)
 // SSH host-key question is the user's, so a setup session answers it once per port beforehand.
 class AutoLoginAddonRigTest : public ::testing::Test {
 protected:
+    TestServices core;
+
     void SetUp() override
     {
-        ensureTestApp();
         rig = DeviceRig::get();
         ASSERT_NE(rig, nullptr) << DeviceRig::error().toStdString();
     }
@@ -199,7 +182,7 @@ protected:
 
     void cacheHostKey(int port)
     {
-        auto probe = std::make_unique<PuttyTerminal>(device(1, port, rig->user(), {}, {}), false, 20);
+        auto probe = std::make_unique<PuttyTerminal>(core.session(), core.session(), device(1, port, rig->user(), {}, {}), false, 20);
         probe->onResize(100, 30);
         ASSERT_TRUE(waitUntil([&] { return screenText(probe->terminal()).contains("Store key in cache?"); }, loginMs));
         probe->onInputData("y\r");
@@ -209,8 +192,8 @@ protected:
 
     void open(std::shared_ptr<ConnectionData> data)
     {
-        session = std::make_unique<PuttyTerminal>(std::move(data), false, 20);
-        session->use(std::make_unique<AutoLoginAddon>());
+        session = std::make_unique<PuttyTerminal>(core.session(), core.session(), std::move(data), false, 20);
+        session->use(std::make_unique<AutoLoginAddon>(core.session()));
         session->use(std::make_unique<ConnectProbe>(connects));
         session->onResize(100, 30);
     }
@@ -229,7 +212,7 @@ protected:
 
 TEST_F(AutoLoginAddonRigTest, SshDeviceWithPasswordAndEnableEndsPrivileged)
 {
-    const LogTail puttyLog;
+    const LogTail puttyLog(core);
     cacheHostKey(rig->sshPort());
     open(device(1, rig->sshPort(), rig->user(), rig->password(), rig->enablePassword()));
     ASSERT_TRUE(ends("R1#")) << text().toStdString();
@@ -319,7 +302,7 @@ TEST_F(AutoLoginAddonRigTest, JumpboxByTelnetReachesTheNestedDeviceBySsh)
 
 TEST_F(AutoLoginAddonRigTest, NotSendCommandIsNeverTyped)
 {
-    const UserSettings settings("[autocommand]\nnotsend=[\"ENABLE\"]\n");
+    core.writeConfig("[autocommand]\nnotsend=[\"ENABLE\"]\n");
     open(device(0, rig->telnetPort(), rig->user(), rig->password(), rig->enablePassword()));
     ASSERT_TRUE(ends("R1>")) << text().toStdString();
     EXPECT_FALSE(waitUntil([&] { return text().contains("enable") || text().contains("R1#"); }, 1500))
@@ -328,7 +311,7 @@ TEST_F(AutoLoginAddonRigTest, NotSendCommandIsNeverTyped)
 
 TEST_F(AutoLoginAddonRigTest, BrokenScriptIsReportedAndTheChainGoesOn)
 {
-    const LogTail mainLog("varnel.log");
+    const LogTail mainLog(core, "varnel.log");
     auto data = device(0, rig->telnetPort(), rig->user(), rig->password(), rig->enablePassword());
     data->devSetting = "{not json";
     open(data);

@@ -13,6 +13,8 @@ namespace {
 // A server device that answers challenges with the test key.
 class AutoLoginFrameTest : public ::testing::Test {
 protected:
+    TestServices core;
+
     void SetUp() override
     {
         ensureTestApp();
@@ -44,13 +46,13 @@ protected:
 
     const ChallengeKeys& keys = ChallengeKeys::get();
     std::shared_ptr<ConnectionData> connection;
-    AutoLoginFrame frame;
+    AutoLoginFrame frame(core.log);
     QStringList sent;
 };
 
 TEST_F(AutoLoginFrameTest, AnswersAChallengeWithoutLoggingTheAnswer)
 {
-    const LogTail log;
+    const LogTail log(core);
     EXPECT_FALSE(frame.rawInput("R1>"));
     EXPECT_TRUE(frame.rawInput(piece()));
     EXPECT_EQ(sent, QStringList{"pw-77482913\r"});
@@ -84,7 +86,7 @@ TEST_F(AutoLoginFrameTest, ChallengesAreAnsweredOnceEachAndOnlyDuringTheLogin)
 
 TEST_F(AutoLoginFrameTest, HandledPiecesThatCannotBeAnswered)
 {
-    const LogTail log;
+    const LogTail log(core);
     EXPECT_TRUE(frame.rawInput("challenge: QUJD response: "));
     connection->decodeChallengePrivateKey()->passwordPhrase = "wrong";
     EXPECT_TRUE(frame.rawInput(piece()));
@@ -116,7 +118,7 @@ TEST_F(AutoLoginFrameTest, NoChallengeWithoutTheWholeSetUp)
     };
     for (const Case& c : cases) {
         SetUp();
-        const LogTail log;
+        const LogTail log(core);
         c.change(*connection);
         EXPECT_FALSE(frame.rawInput(piece()));
         EXPECT_TRUE(sent.isEmpty());
@@ -124,7 +126,7 @@ TEST_F(AutoLoginFrameTest, NoChallengeWithoutTheWholeSetUp)
             EXPECT_TRUE(log.hasLine("ERROR", c.error)) << c.error;
         }
     }
-    AutoLoginFrame jumpboxTest;
+    AutoLoginFrame jumpboxTest(core.log);
     EXPECT_FALSE(jumpboxTest.rawInput(piece()));
 }
 

@@ -1,23 +1,20 @@
 #pragma once
 
-#include <QFile>
 #include <QString>
 
-#include "tests/support/test_app.h"
-#include "varnel/app.h"
-#include "varnel/util/file_sys.h"
-#include "varnel/util/loger.h"
+#include "tests/support/test_services.h"
 
-// The records one log file of the test App gained since the tail was made.
+// The records one log file of the services gained since the tail was made.
 class LogTail {
 public:
-    explicit LogTail(const char* file = "putty.log") : m_file(file)
+    explicit LogTail(TestServices& services, const char* file = "putty.log")
+        : m_services(services)
+        , m_file(file)
     {
-        ensureTestApp();
         m_start = read().size();
     }
 
-    QString text() const { return QString::fromUtf8(read().mid(m_start)); }
+    QString text() const { return read().mid(m_start); }
     // Whether one record of that level holds the text.
     bool hasLine(const QString& level, const QString& needle) const
     {
@@ -29,13 +26,9 @@ public:
     }
 
 private:
-    QByteArray read() const
-    {
-        app().log().flush();
-        QFile file(app().fileSys().publicDataDir() + "/log/" + m_file);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    QString read() const { return m_services.logText(m_file); }
 
+    TestServices& m_services;
     QString m_file;
     qsizetype m_start = 0;
 };

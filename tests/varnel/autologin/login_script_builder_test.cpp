@@ -2,7 +2,8 @@
 
 #include <QStringList>
 
-#include "tests/support/test_app.h"
+#include "tests/support/test_services.h"
+#include "tests/support/wait_until.h"
 #include "varnel/autologin/login_script_builder.h"
 #include "varnel/model/connection_data.h"
 
@@ -45,9 +46,10 @@ QStringList namesOf(const AutoLoginFrame& frame)
 
 class LoginScriptBuilderTest : public ::testing::Test {
 protected:
+    TestServices core;
+
     void SetUp() override
     {
-        ensureTestApp();
         shared.EnableCmd = "enable";
         shared.CliSetting.LoginPrompt = "Username:";
         shared.CliSetting.PasswordPrompt = "Password:";
@@ -71,7 +73,7 @@ protected:
         Json map = Json::object();
         shared.saveToJson(map);
         connection.devSetting = JsonUtil::toText(map);
-        auto frame = LoginScriptBuilder::buildLoginScript(connection);
+        auto frame = LoginScriptBuilder::buildLoginScript(core.log, connection);
         frame->outputCallback = [this](const QString& command, const LoginContext&) {
             sent.append(command);
             return true;
@@ -180,7 +182,7 @@ TEST_F(LoginScriptBuilderTest, JumpCommands)
     for (const Case& c : cases) {
         connection.stDeviceSetting.cliSetting.AccessMethod = c.access;
         connection.stDeviceSetting.cliSetting.UserName = c.user;
-        EXPECT_EQ(LoginScriptBuilder(connection).getJumpboxCmd(*box), c.command);
+        EXPECT_EQ(LoginScriptBuilder(core.log, connection).getJumpboxCmd(*box), c.command);
     }
 }
 
@@ -212,12 +214,12 @@ TEST_F(LoginScriptBuilderTest, JumpboxEnablePath)
     auto box = jumpbox();
     box->enableCmd = "sudo -i";
     // Without an enable prompt the command prompt gets the jump command directly.
-    EXPECT_EQ(itemsOf(*LoginScriptBuilder::buildJumpboxScript(*box, "go")).back(), (ItemView{"jump$", "go"}));
+    EXPECT_EQ(itemsOf(*LoginScriptBuilder::buildJumpboxScript(core.log, *box, "go")).back(), (ItemView{"jump$", "go"}));
 
     box->enablePrompt = "root#";
     box->enablePasswordPrompt = "[sudo] password";
     box->enablePassword = "root-pw";
-    const auto script = LoginScriptBuilder::buildJumpboxScript(*box, "go");
+    const auto script = LoginScriptBuilder::buildJumpboxScript(core.log, *box, "go");
     EXPECT_EQ(itemsOf(*script), (std::vector<ItemView>{{"login:", "jumper"},
                                                        {"Password:", "jump-pw", true},
                                                        {"(yes/no)?", "y"},
@@ -228,7 +230,7 @@ TEST_F(LoginScriptBuilderTest, JumpboxEnablePath)
     Jumpbox bare;
     bare.enableCmd = "en";
     bare.enablePrompt = "#";
-    const auto lonely = LoginScriptBuilder::buildJumpboxScript(bare, "go");
+    const auto lonely = LoginScriptBuilder::buildJumpboxScript(core.log, bare, "go");
     EXPECT_EQ(itemsOf(*lonely), (std::vector<ItemView>{{"#", "go", false, {-1}}}));
     int sends = 0;
     lonely->outputCallback = [&sends](const QString&, const LoginContext&) { return ++sends > 0; };
@@ -270,19 +272,19 @@ TEST_F(LoginScriptBuilderTest, ServerScriptsWithPlaceHolders)
 TEST_F(LoginScriptBuilderTest, MissingAndBrokenRecords)
 {
     connection.devSetting.clear();
-    const auto frame = LoginScriptBuilder::buildLoginScript(connection);
+    const auto frame = LoginScriptBuilder::buildLoginScript(core.log, connection);
     EXPECT_EQ(namesOf(*frame), (QStringList{"Non-privilege Mode", "Privilege Mode"}));
     EXPECT_TRUE(frame->loginScripts[0]->expectItems.empty());
     EXPECT_TRUE(frame->loginScripts[1]->expectItems.empty());
 
     connection.devSetting = "not json";
-    EXPECT_THROW(LoginScriptBuilder::buildLoginScript(connection), JsonError);
+    EXPECT_THROW(LoginScriptBuilder::buildLoginScript(core.log, connection), JsonError);
 }
 
 TEST_F(LoginScriptBuilderTest, JumpboxTestLogin)
 {
     auto box = jumpbox();
-    auto frame = LoginScriptBuilder::buildLoginScriptByJumpbox(*box);
+    auto frame = LoginScriptBuilder::buildLoginScriptByJumpbox(core.log, *box);
     EXPECT_FALSE(frame->connectionData);
     EXPECT_FALSE(frame->preProcessScript);
     EXPECT_EQ(namesOf(*frame), QStringList{"Corvane Jumpbox Mode"});
@@ -291,9 +293,9 @@ TEST_F(LoginScriptBuilderTest, JumpboxTestLogin)
     auto key = std::make_shared<NsSshPrivateKey>();
     key->passwordPhrase = "box-pp";
     box->linkedKey(key);
-    frame = LoginScriptBuilder::buildLoginScriptByJumpbox(*box);
+    frame = LoginScriptBuilder::buildLoginScriptByJumpbox(core.log, *box);
     EXPECT_EQ(namesOf(*frame), (QStringList{"SSH Key Password", "Corvane Jumpbox Mode"}));
-    EXPECT_FALSE(LoginScriptBuilder::buildSshKeyPasswordLoginScript(""));
+    EXPECT_FALSE(LoginScriptBuilder::buildSshKeyPasswordLoginScript(core.log, ""));
 }
 
 } // namespace

@@ -11,6 +11,8 @@ namespace {
 // A script whose sends and mode changes are recorded; each callback may be told to refuse.
 class LoginScriptTest : public ::testing::Test {
 protected:
+    TestServices core;
+
     void SetUp() override
     {
         ensureTestApp();
@@ -25,7 +27,7 @@ protected:
         };
     }
 
-    LoginScript script;
+    LoginScript script(core.log);
     QStringList sent;
     int modeChanges = 0;
     bool acceptOutput = true;
@@ -34,7 +36,7 @@ protected:
 TEST_F(LoginScriptTest, MaximumCountLimitsMatches)
 {
     for (const auto& [count, fires] : std::vector<std::pair<int, int>>{{0, 5}, {-1, 5}, {1, 1}, {3, 3}}) {
-        LoginScript counted;
+        LoginScript counted(core.log);
         int times = 0;
         counted.outputCallback = [&times](const QString&, const LoginContext&) {
             ++times;
@@ -127,7 +129,7 @@ TEST_F(LoginScriptTest, RefusedOutputUsesACountButDoesNotComplete)
 
 TEST_F(LoginScriptTest, JsonRoundTripAndDefaults)
 {
-    LoginScript read;
+    LoginScript read(core.log);
     read.loadFromJson(Json::parse(R"J({"name":"A","content":{"ExpectItems":[]}})J"));
     EXPECT_EQ(read.name, "A");
     EXPECT_TRUE(read.expectItems.empty());
@@ -140,7 +142,7 @@ TEST_F(LoginScriptTest, JsonRoundTripAndDefaults)
         {"Hide":false,"ExpectStr":"Username:||login:","SendStr":"$(username)","Type":"t","cliMode":2},
         {"Hide":true,"ExpectStr":"Password:","SendStr":"$(password)","Type":"","cliMode":0,"MaxExcuteCount":3},
         {"Hide":null,"ExpectStr":"regex:[\\w.-]+>","SendStr":"","Dependencies":[1],"AvoidItems":[0,4]}]}})J");
-    LoginScript loaded;
+    LoginScript loaded(core.log);
     loaded.name = "kept?";
     loaded.loadFromJson(server);
     ASSERT_EQ(loaded.expectItems.size(), 3u);
@@ -156,7 +158,7 @@ TEST_F(LoginScriptTest, JsonRoundTripAndDefaults)
         {"Hide":false,"ExpectStr":"regex:[\\w.-]+>","SendStr":"","Type":"","cliMode":0,"Dependencies":[1],"AvoidItems":[0,4]}]}})J").dump());
 
     // A bare content object keeps the name the script had.
-    LoginScript bare;
+    LoginScript bare(core.log);
     bare.name = "kept";
     bare.loadFromJson(server["content"]);
     EXPECT_EQ(bare.name, "kept");
@@ -168,10 +170,10 @@ TEST_F(LoginScriptTest, WrongShapesAreJsonErrorsAndBadPatternsCompileErrors)
     for (const char* text : {R"J({"ExpectItems":[{"ExpectStr":"a"}]})J", R"J({"ExpectItems":[{"ExpectStr":1,"SendStr":""}]})J",
                              R"J({"ExpectItems":[{"ExpectStr":"a","SendStr":"","Dependencies":["x"]}]})J",
                              R"J({"ExpectItems":{}})J"}) {
-        LoginScript bad;
+        LoginScript bad(core.log);
         EXPECT_THROW(bad.loadFromJson(Json::parse(text)), JsonError) << text;
     }
-    LoginScript bad;
+    LoginScript bad(core.log);
     EXPECT_THROW(bad.addExpectItem("regex:[", "x"), AutoLoginException);
     EXPECT_EQ(bad.expectItems.size(), 1u);
     EXPECT_TRUE(bad.actions.empty());
@@ -190,7 +192,7 @@ TEST_F(LoginScriptTest, PlaceHoldersAreLiteralAndRecompile)
 
 TEST_F(LoginScriptTest, SecretsNeverReachTheLogs)
 {
-    const LogTail log;
+    const LogTail log(core);
     script.addExpectItem("Passcode:", "$(password)");
     script.addExpectItem("Enable secret:", "plain-visible");
     script.addExpectItem("Key:", "hidden-one", true);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/support/test_app.h"
+#include "tests/support/wait_until.h"
 #include "tests/varnel/autologin/challenge_keys.h"
 #include "varnel/autologin/open_ssl.h"
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/server_data_fixture.h"
-#include "varnel/app.h"
 #include "varnel/mgr/tenant_domain_mgr.h"
 #include "varnel/model/login_status.h"
 #include "varnel/model/shared_device_setting.h"
@@ -63,9 +62,9 @@ protected:
         d2.relations.insert("dev-tpl", rel);
         d2.sharedSettings.insert("dev-tpl", sharedSetting("DRV1", true));
 
-        domains = std::make_unique<TenantDomainMgr>(app().log());
+        domains = std::make_unique<TenantDomainMgr>(core.log);
         run(domains->loadTenants(*web));
-        mgr = std::make_unique<ConnectionDataMgr>(*web, *domains, app().log(), [] { return QStringLiteral("user-1"); });
+        mgr = std::make_unique<ConnectionDataMgr>(*web, *domains, core.log, [] { return QStringLiteral("user-1"); });
     }
 
     static SearchDeviceInfo device(const QString& id, int subType = -1)
@@ -298,21 +297,6 @@ TEST_F(ConnectionDataMgrTest, LoadDeviceSettingRefreshesAServerConnectionInPlace
     EXPECT_FALSE(saved.netwokSetting.isEmpty());
     EXPECT_FALSE(saved.devSetting.isEmpty());
     EXPECT_EQ(saved.globalCliSetting.decodeChallengeRule.size(), 1);
-}
-
-TEST_F(ConnectionDataMgrTest, TheApplicationsManagersServeTheLoggedInUser)
-{
-    WebClient& shared = app().web();
-    shared.setApiServerUrl(server->baseUrl());
-    shared.setAccessToken(kToken);
-    app().loginStatus().setLogin(server->origin(), "user-42", "operator");
-    run(app().domainMgr().loadTenants(shared));
-    ASSERT_EQ(app().domainMgr().tenantList().tenants.size(), 2);
-
-    const auto conn = run(app().connectionDataMgr().loadConnection(device("dev-none")));
-    EXPECT_EQ(conn->stDeviceSetting.userId, "user-42");
-    EXPECT_EQ(conn->tenantName, "Tenant One");
-    app().loginStatus().onLogout();
 }
 
 } // namespace

@@ -3,9 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/temp_dir.h"
-#include "tests/support/test_app.h"
 #include "tests/support/await_task.h"
+#include "tests/support/captured_log.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/wait_until.h"
 #include "varnel/mgr/connection_db.h"
 #include "varnel/mgr/db_exception.h"
 #include "varnel/model/connection_data.h"
@@ -52,7 +53,6 @@ class ConnectionDbTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ensureTestApp();
         m_store = makeStore("@^*)-qz");
         awaitTask(m_store->initSqlite());
         m_raw = awaitTask(m_factory.openDatabase(m_dir.file("session.db")));
@@ -69,7 +69,7 @@ protected:
             m_questions.append(text);
             co_return m_answer;
         };
-        return std::make_unique<ConnectionDb>(m_factory, env);
+        return std::make_unique<ConnectionDb>(m_factory, Aes(m_log.log()), env);
     }
 
     DbRows rows(const QString& sql) { return awaitTask(m_raw.rawQuery(sql)); }
@@ -79,6 +79,7 @@ protected:
     }
 
     TempDir m_dir;
+    CapturedLog m_log;
     DatabaseFactory m_factory{m_dir.file("no-package/libsqlite3.so"), [](const QString&) {}};
     std::unique_ptr<ConnectionDb> m_store;
     Database m_raw;

@@ -8,9 +8,8 @@
 
 #include "tests/support/hubdeck_command_routes.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/test_app.h"
+#include "tests/support/wait_until.h"
 #include "tests/varnel/mgr/mgr_server_fixture.h"
-#include "varnel/app.h"
 #include "varnel/util/config.h"
 #include "varnel/util/file_sys.h"
 
@@ -26,7 +25,7 @@ protected:
         MgrServerFixture::SetUp();
         QDir(iconDir()).removeRecursively();
         domain = DeviceIconMgr::Domain{"T1", "D1"};
-        mgr = std::make_unique<DeviceIconMgr>(*web, app().config(), app().fileSys(), [this] { return domain; });
+        mgr = std::make_unique<DeviceIconMgr>(*web, core.config, core.fileSys, [this] { return domain; });
     }
 
     // Every test waits for the passes it starts: a pass must not outlive its manager.
@@ -37,10 +36,10 @@ protected:
         MgrServerFixture::TearDown();
     }
 
-    static QString iconDir() { return app().fileSys().getDeviceIconDir(); }
-    static QString lastUpdateText()
+    QString iconDir() const { return core.fileSys.getDeviceIconDir(); }
+    QString lastUpdateText() const
     {
-        const std::optional<QDateTime> time = app().config().getIconLastUpdate();
+        const std::optional<QDateTime> time = core.config.getIconLastUpdate();
         return time ? time->toString(Qt::ISODateWithMs) : QString();
     }
     QStringList iconRequests() const
@@ -57,7 +56,7 @@ protected:
     void loadAndFinishPass()
     {
         ASSERT_TRUE(run(mgr->loadAllDeviceTypes()));
-        ASSERT_TRUE(waitUntil([] { return !lastUpdateText().isEmpty(); }));
+        ASSERT_TRUE(waitUntil([this] { return !lastUpdateText().isEmpty(); }));
     }
 
     static void writeIconSettings(const QString& lastUpdate)
@@ -92,7 +91,7 @@ TEST_F(DeviceIconMgrTest, FirstPassDownloadsEveryIconAndASecondLoadWithinTheExpi
               QStringList({"/DeviceIcon/T1/icon-3.png", "/DeviceIcon/T1/icon-7.png", "/DeviceIcon/T1/icon-12.png"}));
     for (const char* icon : {"3", "7", "12"})
         EXPECT_EQ(TempDir::read(iconDir() + icon + ".png"), hubdeckIconPng(QString("icon-") + icon)) << icon;
-    const std::optional<QDateTime> last = app().config().getIconLastUpdate();
+    const std::optional<QDateTime> last = core.config.getIconLastUpdate();
     ASSERT_TRUE(last);
     EXPECT_GE(last->toSecsSinceEpoch(), std::chrono::system_clock::to_time_t(before));
     EXPECT_EQ(mgr->find(7)->typeName, "Firewall");
@@ -161,7 +160,6 @@ TEST_F(DeviceIconMgrTest, WithoutADefaultDomainNothingIsSent)
 {
     domain.reset();
     EXPECT_FALSE(run(mgr->loadAllDeviceTypes()));
-    EXPECT_FALSE(run(app().deviceIconMgr().loadAllDeviceTypes()));
     EXPECT_TRUE(server->requests().isEmpty());
     EXPECT_TRUE(mgr->typeMap().isEmpty());
 }

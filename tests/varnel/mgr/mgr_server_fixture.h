@@ -10,6 +10,7 @@
 #include "tests/support/await_task.h"
 #include "tests/support/captured_log.h"
 #include "tests/support/hubdeck_server.h"
+#include "tests/support/test_services.h"
 #include "varnel/net/web_client.h"
 
 // A manager's server: a Hubdeck test server over HTTP and a client of the test's own, logged in
@@ -20,7 +21,7 @@ protected:
     void TearDown() override;
 
     // Replaces the user's settings file with these lines and reloads the settings.
-    static void writeUserSettings(const QString& lines);
+    void writeUserSettings(const QString& lines);
     // The header's value in the only request made to the path.
     QByteArray headerOf(const QString& path, const QByteArray& name) const;
 
@@ -30,6 +31,7 @@ protected:
         return awaitTask(std::move(task));
     }
 
+    TestServices core;
     CapturedLog log;
     std::unique_ptr<HubdeckServer> server;
     std::unique_ptr<WebClient> web;

@@ -7,9 +7,9 @@
 #include <QProcess>
 #include <QSet>
 
-#include "tests/support/temp_dir.h"
-#include "tests/support/test_app.h"
 #include "tests/support/await_task.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/wait_until.h"
 #include "varnel/mgr/connection_db.h"
 #include "varnel/mgr/local_cmd_db.h"
 #include "varnel/model/connection_data.h"
@@ -73,7 +73,7 @@ TEST(StoreCrashTest, DISABLED_Writer)
     ASSERT_FALSE(dir.isEmpty());
     Loger log;
     DatabaseFactory factory(dir + "/no-package/libsqlite3.so", [](const QString&) {});
-    ConnectionDb sessions(factory, storeEnv(dir));
+    ConnectionDb sessions(factory, Aes(log), storeEnv(dir));
     LocalCmdDb outputs(log, factory, [dir] { return dir + "/cmdhis.db"; }, {});
     awaitTask(sessions.initSqlite());
     awaitTask(outputs.openDb());
@@ -82,7 +82,6 @@ TEST(StoreCrashTest, DISABLED_Writer)
 
 TEST(StoreCrashTest, KilledWriterLeavesSoundFilesWithEveryCompletedWrite)
 {
-    ensureTestApp();
     TempDir dir;
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -123,7 +122,8 @@ TEST(StoreCrashTest, KilledWriterLeavesSoundFilesWithEveryCompletedWrite)
         EXPECT_EQ(check[0].first().toString(), "ok") << file;
     }
 
-    ConnectionDb sessions(factory, storeEnv(dir.path()));
+    Loger log;
+    ConnectionDb sessions(factory, Aes(log), storeEnv(dir.path()));
     awaitTask(sessions.initSqlite());
     QSet<QString> stored;
     int replaced = 0;
@@ -140,7 +140,6 @@ TEST(StoreCrashTest, KilledWriterLeavesSoundFilesWithEveryCompletedWrite)
     EXPECT_EQ(replaced, 1);
     EXPECT_TRUE(stored.contains(connections)) << connections.size() << " reported, " << stored.size() << " stored";
 
-    Loger log;
     LocalCmdDb outputs(log, factory, [&dir] { return dir.file("cmdhis.db"); }, {});
     awaitTask(outputs.openDb());
     const QStringList recorded = awaitTask(outputs.getCommandList(kSessionId));

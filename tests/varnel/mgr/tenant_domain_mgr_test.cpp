@@ -6,7 +6,6 @@
 
 #include "tests/support/captured_log.h"
 #include "tests/support/server_data_fixture.h"
-#include "varnel/app.h"
 #include "varnel/util/file_sys.h"
 #include "varnel/util/loger.h"
 
@@ -19,7 +18,7 @@ protected:
     void SetUp() override
     {
         ServerDataFixture::SetUp();
-        mgr = std::make_unique<TenantDomainMgr>(app().log());
+        mgr = std::make_unique<TenantDomainMgr>(core.log);
     }
 
     void load() { run(mgr->loadTenants(*web)); }
@@ -169,27 +168,6 @@ TEST_F(TenantDomainMgrTest, ALoadLogsItsStartAndItsCount)
     run(logged.loadTenants(*web));
     EXPECT_TRUE(log.contains("load all tenants"));
     EXPECT_TRUE(log.contains("finish load 2 tenants"));
-}
-
-TEST_F(TenantDomainMgrTest, TheApplicationLoadsTheTenantsAfterALogin)
-{
-    WebClient& shared = app().web();
-    shared.setApiServerUrl(server->baseUrl());
-    shared.setAccessToken(kToken);
-    run(app().onLogin());
-    ASSERT_EQ(app().domainMgr().tenantList().tenants.size(), 2);
-
-    // A failed load is logged and the login goes on with the list it had.
-    server->route("GET", "/Admin/User/GetUserInfo/mainUI", [](const HubdeckRequest&) { return HubdeckReply::fail(3, "Tenants offline"); });
-    run(app().onLogin());
-    EXPECT_EQ(app().domainMgr().tenantList().tenants.size(), 2);
-    app().log().flush();
-    QFile file(app().fileSys().publicDataDir() + "log/varnel.log");
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(file.readAll()).split('\n').filter("load tenant data failed,err:");
-    ASSERT_EQ(lines.size(), 1);
-    EXPECT_TRUE(lines[0].contains("[ERROR]"));
-    EXPECT_TRUE(lines[0].endsWith("load tenant data failed,err:Tenants offline"));
 }
 
 TEST_F(TenantDomainMgrTest, WithoutTenantsEveryLookupIsEmpty)

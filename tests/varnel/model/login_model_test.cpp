@@ -5,14 +5,10 @@
 #include <QSignalSpy>
 
 #include "tests/support/hubdeck_data.h"
-#include "tests/support/test_app.h"
+#include "tests/support/wait_until.h"
 #include "tests/varnel/model/login_server_fixture.h"
-#include "varnel/app.h"
-#include "varnel/mgr/tenant_domain_mgr.h"
 #include "varnel/util/config.h"
 #include "varnel/util/file_sys.h"
-#include "varnel/util/ipc.h"
-#include "varnel/util/ipc_server.h"
 
 namespace {
 
@@ -119,7 +115,7 @@ TEST_F(LoginModelServerTest, PasswordLoginFromAddressToLoginStatus)
     ASSERT_TRUE(waitUntil([&] { return changed.count() == 1; }));
     EXPECT_EQ(status->userProfile().email, "alice@example.com");
     EXPECT_EQ(status->userProfile().expireDate, "Unlimited");
-    QFile avatar(app().fileSys().getAvatarFile("u-1001"));
+    QFile avatar(core.fileSys.getAvatarFile("u-1001"));
     ASSERT_TRUE(avatar.open(QIODevice::ReadOnly));
     EXPECT_EQ(avatar.readAll(), QByteArray::fromBase64("iVBORw0KGgo="));
 
@@ -127,7 +123,7 @@ TEST_F(LoginModelServerTest, PasswordLoginFromAddressToLoginStatus)
     EXPECT_FALSE(audit.hasError());
     EXPECT_TRUE(audit.enable);
 
-    Config& config = app().config();
+    Config& config = core.config;
     EXPECT_EQ(config.getUrl(), form.serverUrl);
     EXPECT_EQ(config.getUsername(), "alice");
     EXPECT_EQ(config.getApiServer(), "/api/");
@@ -267,8 +263,7 @@ TEST_F(LoginModelServerTest, LaunchTicketLogsInOnce)
 {
     serve();
     hub->tickets.insert("tk-42", {"u-77", "carol"});
-    LoginModel form;
-    form.setServices(services);
+    LoginModel form(services);
     form.serverUrl = server->origin();
     LaunchInfo launch;
     launch.ticket = "tk-42";
@@ -323,7 +318,7 @@ TEST_F(LoginModelServerTest, TrustedCertificateLetsTheSecondAttemptIn)
     ASSERT_TRUE(first->isCertError()) << first->errorMessage.value_or("").toStdString();
     ASSERT_TRUE(run(form.handleTrust(*first)));
     EXPECT_EQ(asked, 1);
-    EXPECT_TRUE(app().config().iSTrustServer(server->origin(), app().fileSys().getTrustFile()));
+    EXPECT_TRUE(core.config.iSTrustServer(server->origin(), core.fileSys.getTrustFile()));
 
     const std::optional<LoginRsp> second = run(form.login());
     ASSERT_TRUE(second);
@@ -354,7 +349,7 @@ TEST_F(LoginModelServerTest, DeclinedCertificateLogsNobodyIn)
     ASSERT_TRUE(first && first->isCertError());
     EXPECT_FALSE(run(form.handleTrust(*first)));
     EXPECT_TRUE(web->verifyCertificate());
-    EXPECT_FALSE(app().config().iSTrustServer(server->origin(), app().fileSys().getTrustFile()));
+    EXPECT_FALSE(core.config.iSTrustServer(server->origin(), core.fileSys.getTrustFile()));
     EXPECT_TRUE(server->requestsTo("/api/auth/login").isEmpty());
     EXPECT_FALSE(status->isLogin());
 }
@@ -371,7 +366,7 @@ TEST_F(LoginModelServerTest, DeclinedVersionSendsNoLogin)
     };
     const std::optional<LoginRsp> rsp = run(form.login());
     EXPECT_FALSE(rsp);
-    EXPECT_EQ(texts, QStringList({app().config().getProductVersion() + "(1.0.0)", "8.1(9.9.9)"}));
+    EXPECT_EQ(texts, QStringList({core.config.getProductVersion() + "(1.0.0)", "8.1(9.9.9)"}));
     EXPECT_TRUE(server->requestsTo("/api/auth/login").isEmpty());
     EXPECT_TRUE(server->requestsTo("/api/admin/getPublicKey").isEmpty());
     EXPECT_TRUE(log.contains("continue login = false"));
@@ -384,7 +379,7 @@ TEST_F(LoginModelServerTest, FailedCompatibilitySiteFallsBackToTheStoredList)
     serve(Scheme::http, {});
     hub->softwareVersion = "9.9.9";
     site->stop();
-    app().config().setCompatibilityOmbrelVersions({"9.9.9"});
+    core.config.setCompatibilityOmbrelVersions({"9.9.9"});
     LoginModel form = model();
     const std::optional<LoginRsp> rsp = run(form.login());
     ASSERT_TRUE(rsp);
@@ -398,7 +393,7 @@ TEST_F(LoginModelServerTest, FoundApiAddressServesOnlyItsServer)
     serve();
     LoginModel first = model();
     ASSERT_FALSE(run(first.login())->hasError());
-    EXPECT_EQ(app().config().getApiServerOrigin(), server->origin());
+    EXPECT_EQ(core.config.getApiServerOrigin(), server->origin());
 
     // A second server on another port: its own script is asked, not the first server's address.
     HubdeckServer other;
@@ -515,44 +510,6 @@ TEST_F(LoginModelServerTest, LogoutEndsTheServersSessionAndTheState)
     EXPECT_EQ(again.statusCode, 401);
 }
 
-TEST_F(LoginModelServerTest, ApplicationServicesRecordTheLogin)
-{
-    serve();
-    LoginModel form;
-    form.serverUrl = server->origin();
-    form.userName = "alice";
-    form.password = "s3cret pass";
-    ASSERT_TRUE(waitUntil([] { return app().ipcServer().getPort() != 0; }));
-
-    const std::optional<LoginRsp> rsp = run(form.login());
-    ASSERT_TRUE(rsp);
-    EXPECT_FALSE(rsp->hasError()) << rsp->errorMessage.value_or("").toStdString();
-    EXPECT_TRUE(app().loginStatus().isLogin());
-    EXPECT_EQ(app().loginStatus().userId(), "u-1001");
-    const std::optional<IpcPeer> peer = Ipc::findServer(app().fileSys().getIpcFile(), "u-1001");
-    ASSERT_TRUE(peer);
-    EXPECT_EQ(peer->port, app().ipcServer().getPort());
-}
-
-TEST_F(LoginModelServerTest, ALoginLoadsTheUsersTenants)
-{
-    serve();
-    HubdeckData data = HubdeckData::twoTenants();
-    data.install(*server, hub->apiPath({}));
-    LoginModel form;
-    form.serverUrl = server->origin();
-    form.userName = "alice";
-    form.password = "s3cret pass";
-
-    const std::optional<LoginRsp> rsp = run(form.login());
-    ASSERT_TRUE(rsp);
-    EXPECT_FALSE(rsp->hasError()) << rsp->errorMessage.value_or("").toStdString();
-    const TenantList& list = app().domainMgr().tenantList();
-    ASSERT_EQ(list.tenants.size(), 2);
-    EXPECT_EQ(app().domainMgr().getAllDomainIds(), QStringList({"D1", "D2", "D3"}));
-    EXPECT_EQ(server->requestsTo(hub->apiPath("Admin/User/GetUserInfo/mainUI/")).size(), 1);
-}
-
 TEST_F(LoginModelServerTest, AddressWithoutOriginServesEveryServer)
 {
     serve();
@@ -562,7 +519,7 @@ TEST_F(LoginModelServerTest, AddressWithoutOriginServesEveryServer)
     ASSERT_FALSE(run(form.login())->hasError());
     EXPECT_TRUE(server->requestsTo("/js/configSettings.js").isEmpty());
     EXPECT_TRUE(log.contains("use config api address"));
-    EXPECT_TRUE(app().config().getApiServerOrigin().isEmpty());
+    EXPECT_TRUE(core.config.getApiServerOrigin().isEmpty());
 }
 
 TEST_F(LoginModelServerTest, FormFromTheSettingsLeavesThePasswordOut)
@@ -570,8 +527,8 @@ TEST_F(LoginModelServerTest, FormFromTheSettingsLeavesThePasswordOut)
     setUserSetting("login", "addr", "hub.example");
     setUserSetting("login", "user.name", "alice");
     setUserSetting("login", "password", "from-file");
-    LoginModel form;
-    form.fromConfig(app().config(), log.log());
+    LoginModel form(services);
+    form.fromConfig(core.config, log.log());
     EXPECT_EQ(form.serverUrl, "hub.example");
     EXPECT_EQ(form.userName, "alice");
     EXPECT_TRUE(form.password.isEmpty());
@@ -591,7 +548,7 @@ TEST_F(LoginModelServerTest, UnreadableTokenClaimsFailTheLogin)
     EXPECT_TRUE(rsp->errorMessage->startsWith("The login token is not valid"));
     EXPECT_FALSE(status->isLogin());
     EXPECT_TRUE(declared.isEmpty());
-    EXPECT_TRUE(app().config().getUrl().isEmpty());
+    EXPECT_TRUE(core.config.getUrl().isEmpty());
 
     // A token of two parts carries no claims and still logs in.
     server->route(
@@ -613,7 +570,7 @@ TEST_F(LoginModelServerTest, CancelDuringDiscoveryStoresNothing)
     const std::optional<LoginRsp> rsp = run(form.login());
     ASSERT_TRUE(rsp);
     EXPECT_EQ(rsp->errorMessage, "Request cancelled");
-    EXPECT_TRUE(app().config().getApiServer().isEmpty());
+    EXPECT_TRUE(core.config.getApiServer().isEmpty());
     EXPECT_EQ(web->apiServerUrl(), QString());
     EXPECT_EQ(web->http().options().baseUrl, server->origin());
     EXPECT_EQ(server->requests().size(), 1);

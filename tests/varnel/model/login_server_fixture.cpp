@@ -1,35 +1,16 @@
 #include "tests/varnel/model/login_server_fixture.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
-#include "tests/support/test_app.h"
-#include "varnel/app.h"
 #include "varnel/util/config.h"
 #include "varnel/util/file_sys.h"
 
-namespace {
-
-void removeTrust()
-{
-    const QString trustFile = app().fileSys().getTrustFile();
-    QFile::remove(trustFile);
-    QFile::remove(QFileInfo(trustFile).absolutePath() + "/trust_certs.json");
-}
-
-} // namespace
-
 void LoginServerFixture::SetUp()
 {
-    ensureTestApp();
-    removeTrust();
-    QFile::remove(app().fileSys().getConfigFile());
-    app().config().reload();
-    web = std::make_unique<WebClient>(app().config(), log.log(), app().fileSys());
+    web = std::make_unique<WebClient>(core.config, log.log(), core.fileSys);
     status = std::make_unique<LoginStatus>(log.log());
     services = std::make_shared<LoginServices>(LoginServices{
-        *web, app().config(), log.log(), app().fileSys(), *status,
+        *web, core.config, log.log(), core.fileSys, *status,
         [this](const QString& userId) {
             declared.append(userId);
             return true;
@@ -46,9 +27,6 @@ void LoginServerFixture::TearDown()
     hub.reset();
     server.reset();
     site.reset();
-    removeTrust();
-    QFile::remove(app().fileSys().getConfigFile());
-    app().config().reload();
 }
 
 void LoginServerFixture::serve(HubdeckServer::Scheme scheme, const QStringList& compatible)
@@ -64,8 +42,7 @@ void LoginServerFixture::serve(HubdeckServer::Scheme scheme, const QStringList& 
 
 LoginModel LoginServerFixture::model(const QString& userName, const QString& password) const
 {
-    LoginModel form;
-    form.setServices(services);
+    LoginModel form(services);
     form.serverUrl = server->origin();
     form.userName = userName;
     form.password = password;
@@ -74,7 +51,7 @@ LoginModel LoginServerFixture::model(const QString& userName, const QString& pas
 
 void LoginServerFixture::setUserSetting(const QString& section, const QString& key, const QString& value)
 {
-    const QString file = app().fileSys().getConfigFile();
+    const QString file = core.fileSys.getConfigFile();
     QString text = userSettingsText();
     const QString header = "[" + section + "]\r\n";
     const qsizetype at = text.indexOf(header);
@@ -86,11 +63,11 @@ void LoginServerFixture::setUserSetting(const QString& section, const QString& k
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     out.write(text.toUtf8());
     out.close();
-    app().config().reload();
+    core.config.reload();
 }
 
-QString LoginServerFixture::userSettingsText()
+QString LoginServerFixture::userSettingsText() const
 {
-    QFile in(app().fileSys().getConfigFile());
+    QFile in(core.fileSys.getConfigFile());
     return in.open(QIODevice::ReadOnly) ? QString::fromUtf8(in.readAll()) : QString();
 }

@@ -11,13 +11,14 @@
 #include "tests/support/captured_log.h"
 #include "tests/support/hubdeck_login.h"
 #include "tests/support/hubdeck_server.h"
+#include "tests/support/test_services.h"
 #include "varnel/model/login_model.h"
 #include "varnel/model/login_services.h"
 #include "varnel/model/login_status.h"
 #include "varnel/net/web_client.h"
 
-// A login against a Hubdeck test server and a compatibility site of its own, with a client, a
-// login state and a log of the test's own; hand-over declarations and the application's login
+// A login against a Hubdeck test server and a compatibility site of its own, with services, a
+// client, a login state and a log of the test's own; hand-over declarations and the application's login
 // steps are recorded.
 class LoginServerFixture : public ::testing::Test {
 protected:
@@ -31,8 +32,8 @@ protected:
     LoginModel model(const QString& userName = QStringLiteral("alice"),
                      const QString& password = QStringLiteral("s3cret pass")) const;
     // Writes one key to the user's settings file.
-    static void setUserSetting(const QString& section, const QString& key, const QString& value);
-    static QString userSettingsText();
+    void setUserSetting(const QString& section, const QString& key, const QString& value);
+    QString userSettingsText() const;
 
     template <typename T>
     static T run(QCoro::Task<T>&& task)
@@ -40,6 +41,7 @@ protected:
         return awaitTask(std::move(task));
     }
 
+    TestServices core;
     CapturedLog log;
     std::unique_ptr<HubdeckServer> server;
     std::unique_ptr<HubdeckServer> site;

@@ -6,8 +6,7 @@
 
 #include "tests/support/await_task.h"
 #include "tests/support/captured_log.h"
-#include "tests/support/test_app.h"
-#include "varnel/app.h"
+#include "tests/support/test_services.h"
 #include "varnel/model/login_status.h"
 #include "varnel/util/file_sys.h"
 
@@ -23,8 +22,8 @@ QByteArray readAll(const QString& path)
 
 TEST(LoginStatusTest, AvatarFileTakesOnlyAPlainUserIdAsItsName)
 {
-    ensureTestApp();
-    const FileSys& fileSys = app().fileSys();
+    TestServices core;
+    const FileSys& fileSys = core.fileSys;
     EXPECT_EQ(LoginStatus::avatarFile(fileSys, "u-1001_a.b"), fileSys.getAvatarFile("u-1001_a.b"));
     for (const char* id : {"../../.bashrc", "a/b", "..", "", "名前"}) {
         const QString file = LoginStatus::avatarFile(fileSys, id);
@@ -35,20 +34,20 @@ TEST(LoginStatusTest, AvatarFileTakesOnlyAPlainUserIdAsItsName)
 
 TEST(LoginStatusTest, SaveAvatarWritesKeepsOrDeletesTheFile)
 {
-    ensureTestApp();
+    TestServices core;
     CapturedLog log;
     LoginStatus status(log.log());
     status.setLogin("https://hub.example", "u-avatar", "alice");
-    const QString file = LoginStatus::avatarFile(app().fileSys(), "u-avatar");
+    const QString file = LoginStatus::avatarFile(core.fileSys, "u-avatar");
 
-    awaitTask(status.saveAvatar(app().fileSys(), "data:image/png;base64,iVBORw0KGgo="));
+    awaitTask(status.saveAvatar(core.fileSys, "data:image/png;base64,iVBORw0KGgo="));
     EXPECT_EQ(readAll(file), QByteArray::fromBase64("iVBORw0KGgo="));
 
     for (const char* kept : {"data:image/png,plain", "data:image/png;base64,"}) {
-        awaitTask(status.saveAvatar(app().fileSys(), kept));
+        awaitTask(status.saveAvatar(core.fileSys, kept));
         EXPECT_EQ(readAll(file), QByteArray::fromBase64("iVBORw0KGgo=")) << kept;
     }
 
-    awaitTask(status.saveAvatar(app().fileSys(), QString()));
+    awaitTask(status.saveAvatar(core.fileSys, QString()));
     EXPECT_FALSE(QFile::exists(file));
 }

@@ -6,7 +6,7 @@
 #include <QFile>
 
 #include "tests/support/temp_dir.h"
-#include "tests/support/test_app.h"
+#include "tests/support/wait_until.h"
 #include "tests/varnel/net/web_fixture.h"
 #include "varnel/net/transport_failure.h"
 

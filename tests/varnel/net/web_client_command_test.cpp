@@ -6,7 +6,6 @@
 
 #include "tests/support/hubdeck_command_routes.h"
 #include "tests/varnel/net/web_fixture.h"
-#include "varnel/app.h"
 #include "varnel/util/config.h"
 #include "varnel/util/file_sys.h"
 
@@ -80,7 +79,7 @@ TEST_F(WebClientCommandTest, DeviceTypesReadInReplyOrderOrThrowWithTheirDescript
                                     HubdeckReply::html(404, "<b>missing</b>")};
     for (const HubdeckReply& reply : replies) {
         routeReply("GET", "/SystemModel/getAllDisplayDeviceTypes", reply);
-        const WebLogTail tail;
+        const WebLogTail tail(core);
         try {
             run(web->getAllDeviceType());
             ADD_FAILURE() << "no exception for " << reply.body.toStdString();
@@ -95,7 +94,7 @@ TEST_F(WebClientCommandTest, DeviceTypesReadInReplyOrderOrThrowWithTheirDescript
 TEST_F(WebClientCommandTest, CommitFullCmdSendsTheDefinitionsInATenantOnlyScope)
 {
     web->setTenantDomain("T0", "D0");
-    const WebLogTail tail;
+    const WebLogTail tail(core);
     const WebRsp rsp = run(web->commitFullCmd("T1", {definition("show vlan", {3, 17}), definition("show clock", {})},
                                               {"ping $host"}));
     EXPECT_FALSE(rsp.hasError());
@@ -123,7 +122,7 @@ TEST_F(WebClientCommandTest, CommitFullCmdSendsTheDefinitionsInATenantOnlyScope)
 TEST_F(WebClientCommandTest, CommitFullCmdReportsFailuresInItsRecord)
 {
     routeReply("POST", "/Varnel/FullCmd/Submit", HubdeckReply::fail(9, "cmd exists"));
-    WebLogTail tail;
+    WebLogTail tail(core);
     WebRsp rsp = run(web->commitFullCmd("T1", {definition("show vlan", {})}, {}));
     EXPECT_EQ(rsp.errorMessage, QString("cmd exists"));
     EXPECT_FALSE(hasLine(tail.texts(), "ERROR request commit full cmd response: "));
@@ -134,7 +133,7 @@ TEST_F(WebClientCommandTest, CommitFullCmdReportsFailuresInItsRecord)
     HubdeckReply dropped;
     dropped.closeWithoutReply = true;
     routeReply("POST", "/Varnel/FullCmd/Submit", dropped);
-    const WebLogTail dropTail;
+    const WebLogTail dropTail(core);
     rsp = run(web->commitFullCmd("T1", {}, {"show vlan"}));
     EXPECT_TRUE(rsp.hasError());
     EXPECT_TRUE(hasLine(dropTail.texts(), "ERROR request commit full cmd response: "));
@@ -143,7 +142,7 @@ TEST_F(WebClientCommandTest, CommitFullCmdReportsFailuresInItsRecord)
 TEST_F(WebClientCommandTest, BaselineHistoryKeepsTheLatestCountEntriesWithSortedTags)
 {
     web->setTenantDomain("T1", "D1");
-    const WebLogTail tail;
+    const WebLogTail tail(core);
     const BaselineCmdRsp rsp = run(web->getBaselineCommand(historyOf(10)));
     ASSERT_FALSE(rsp.hasError()) << rsp.errorMessage->toStdString();
 
@@ -183,7 +182,7 @@ TEST_F(WebClientCommandTest, BaselineHistoryFailuresAreTheRecordsErrorText)
         const BaselineCmdRsp rsp = run(web->getBaselineCommand(historyOf(10)));
         EXPECT_TRUE(rsp.hasError()) << reply.body.toStdString();
     }
-    WebLogTail tail;
+    WebLogTail tail(core);
     routeReply("POST", "/Varnel/CliCommandSummary", HubdeckReply::ok(badTag));
     run(web->getBaselineCommand(historyOf(10)));
     EXPECT_TRUE(hasLine(tail.texts(), "ERROR baseline cmd response: "));
@@ -194,7 +193,7 @@ TEST_F(WebClientCommandTest, BaselineDataSendsTheLocationAsItCameAndReadsTheCont
     const BaselineCmdRsp history = run(web->getBaselineCommand(historyOf(1)));
     ASSERT_EQ(history.baselines.size(), 1);
     const QString location = history.baselines.at(0).location;
-    const WebLogTail tail;
+    const WebLogTail tail(core);
     const BselineDataRsp rsp = run(web->getBaselineData(location));
     EXPECT_FALSE(rsp.hasError());
     EXPECT_EQ(rsp.content, "output dev-1 #5");
@@ -208,18 +207,18 @@ TEST_F(WebClientCommandTest, BaselineDataSendsTheLocationAsItCameAndReadsTheCont
     EXPECT_TRUE(noData.content.isEmpty());
 
     routeReply("POST", "/Pellorin/CliCommand", HubdeckReply::ok(json{{"content", 7}}));
-    const WebLogTail badTail;
+    const WebLogTail badTail(core);
     EXPECT_TRUE(run(web->getBaselineData(location)).hasError());
     EXPECT_TRUE(hasLine(badTail.texts(), "ERROR baseline data response: "));
 }
 
 TEST_F(WebClientCommandTest, BaselineDataWaitsTheBigDataTimeOutAndLaterRequestsTheOrdinaryOne)
 {
-    QFile file(app().fileSys().getConfigFile());
+    QFile file(core.fileSys.getConfigFile());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("[net]\r\ntimeout.conn=5\r\ntimeout.recv=1\r\nbigdata.timeout.recv=4\r\n");
     file.close();
-    app().config().reload();
+    core.config.reload();
     web->initOption();
     const QString location = R"({"devId":"dev-1","entry":3})";
 

@@ -15,7 +15,7 @@ TEST_F(WebClientDomainOptionTest, TheRulesOfTheScopeArriveInOrder)
         {"challengeFormat": "Challenge: $(challenge text)", "challengeResponse": "$(challenge code)"},
         {"challengeFormat": "Code:", "challengeResponse": "$(password)"}]})j");
     web->setTenantDomain("T1", "D2");
-    WebLogTail log;
+    WebLogTail log(core);
     const DomainOptionRsp rsp = run(web->getDomainOption());
 
     EXPECT_FALSE(rsp.hasError());
@@ -43,7 +43,7 @@ TEST_F(WebClientDomainOptionTest, MissingRulesAreNoneAndBadOnesAnErrorText)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         data.domain("D1").globalCliSetting = c.setting;
-        WebLogTail log;
+        WebLogTail log(core);
         const DomainOptionRsp rsp = run(web->getDomainOption());
         EXPECT_EQ(rsp.hasError(), c.error);
         EXPECT_TRUE(rsp.globalCliSetting.decodeChallengeRule.isEmpty());

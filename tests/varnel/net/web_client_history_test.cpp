@@ -120,7 +120,7 @@ TEST_F(WebClientHistoryTest, TagsCarryTheLocalTimeWithItsWholeHourOffset)
 TEST_F(WebClientHistoryTest, DeleteSendsNoBodyAndNoDataIsSuccess)
 {
     deviceData.tags = json::parse(R"([{"ID":"t/1"},{"ID":"t2"}])");
-    const WebLogTail tail;
+    const WebLogTail tail(core);
     EXPECT_FALSE(run(web->deleteTag("t/1")).hasError());
     const HubdeckRequest request = only("/Pellorin/DeleteUserTag/t/1");
     EXPECT_EQ(request.method, "DELETE");

@@ -19,7 +19,7 @@ TEST_F(WebClientIncidentTest, SearchSendsTheFilterAsOneValueWithoutATimingLine)
     incidents.incidents.push_back(HubdeckIncidents::incident("i2", "a&b c+d too"));
     incidents.incidents.push_back(HubdeckIncidents::incident("i3", "other"));
 
-    const WebLogTail tail;
+    const WebLogTail tail(core);
     const SearchIncidentRsp rsp = run(web->searchIncident("a&b c+d"));
     const HubdeckRequest request = only("/Brannock");
     EXPECT_EQ(request.query.queryItemValue("filter", QUrl::FullyDecoded), "a&b c+d");

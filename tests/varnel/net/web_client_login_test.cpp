@@ -3,7 +3,6 @@
 #include <QFile>
 
 #include "tests/varnel/net/web_fixture.h"
-#include "varnel/app.h"
 #include "varnel/util/config.h"
 #include "varnel/util/file_sys.h"
 
@@ -85,7 +84,7 @@ TEST_F(WebClientLoginTest, AnErrorTextQuotingTheReplyLogsNoToken)
 {
     // Without an operation result the error text is the whole reply, token and all.
     answer("POST", "/auth/login", HubdeckReply::withJson(200, {{"data", {{"accessToken", "tok-SECRET"}}}}));
-    WebLogTail log;
+    WebLogTail log(core);
     const LoginRsp rsp = run(web->login("alice", "cipher"));
     ASSERT_TRUE(rsp.hasError());
     EXPECT_TRUE(rsp.errorMessage->contains("tok-SECRET"));
@@ -158,11 +157,11 @@ TEST_F(WebClientLoginTest, CompatibilityListIsTrimmedTexts)
 {
     HubdeckServer site;
     ASSERT_TRUE(site.start());
-    QFile file(app().fileSys().getConfigFile());
+    QFile file(core.fileSys.getConfigFile());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(("[url]\r\nwebsite.compatibility=" + site.origin() + "\r\n").toUtf8());
     file.close();
-    app().config().reload();
+    core.config.reload();
 
     const auto versions = [&site](HubdeckReply reply) {
         site.route("GET", "/varnelverision/{version}", [reply](const HubdeckRequest&) { return reply; },
@@ -170,13 +169,13 @@ TEST_F(WebClientLoginTest, CompatibilityListIsTrimmedTexts)
     };
     versions(HubdeckReply::withJson(200, {{"ombrelVersions", {" 2.1 ", "2.2"}}}));
     const OmbrelCompatibilityInfo rsp =
-        run(WebClient::getOmbrelCompatibilityInfo(app().config(), app().log(), "1.0.0"));
+        run(WebClient::getOmbrelCompatibilityInfo(core.config, core.log, "1.0.0"));
     EXPECT_FALSE(rsp.hasError());
     EXPECT_EQ(rsp.serverVersions, QStringList({"2.1", "2.2"}));
     EXPECT_EQ(site.requests().last().path, "/varnelverision/1.0.0");
 
     versions(HubdeckReply::withJson(200, {{"ombrelVersions", {2.1}}}));
-    EXPECT_TRUE(run(WebClient::getOmbrelCompatibilityInfo(app().config(), app().log(), "1.0.0")).hasError());
+    EXPECT_TRUE(run(WebClient::getOmbrelCompatibilityInfo(core.config, core.log, "1.0.0")).hasError());
     site.stop();
-    EXPECT_TRUE(run(WebClient::getOmbrelCompatibilityInfo(app().config(), app().log(), "1.0.0")).hasError());
+    EXPECT_TRUE(run(WebClient::getOmbrelCompatibilityInfo(core.config, core.log, "1.0.0")).hasError());
 }

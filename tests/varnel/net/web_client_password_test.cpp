@@ -7,7 +7,6 @@
 #include <QRegularExpression>
 
 #include "tests/varnel/net/web_fixture.h"
-#include "varnel/app.h"
 #include "varnel/net/web_path.h"
 
 using json = nlohmann::ordered_json;
@@ -41,7 +40,7 @@ TEST_F(WebClientPasswordTest, PublicKeyIsFetchedWithoutTheToken)
 {
     web->setAccessToken("tok");
     web->addHeader();
-    WebLogTail log;
+    WebLogTail log(core);
     const RspGetPublicKey rsp = run(web->getPublicKey());
     EXPECT_EQ(rsp.errorMessage, std::nullopt);
     EXPECT_EQ(rsp.exponent, "10001");
@@ -68,7 +67,7 @@ TEST_F(WebClientPasswordTest, BadKeyReplyLeavesTheHeldKey)
         SCOPED_TRACE(shape.dump());
         openRoute("POST", "/admin/getPublicKey",
                   [shape](const HubdeckRequest&) { return HubdeckReply::withJson(200, shape); });
-        WebLogTail log;
+        WebLogTail log(core);
         const RspGetPublicKey rsp = run(web->getPublicKey());
         EXPECT_TRUE(rsp.hasError());
         EXPECT_TRUE(rsp.modulus.isEmpty());
@@ -125,7 +124,7 @@ TEST_F(WebClientPasswordTest, EncriptPasswordFetchesTheKeyOnceAndFailsWithoutOne
     run(web->encriptPassword(QString("again")));
     EXPECT_EQ(server->requestsTo("/admin/getPublicKey").size(), 1);
 
-    auto fresh = std::make_unique<WebClient>(app().config(), app().log(), app().fileSys());
+    auto fresh = std::make_unique<WebClient>(core.config, core.log, core.fileSys);
     fresh->setApiServerUrl(server->baseUrl());
     server->stop();
     EXPECT_THROW(run(fresh->encriptPassword(QString("s3cret"))), std::runtime_error);

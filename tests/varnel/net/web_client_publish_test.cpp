@@ -8,7 +8,6 @@
 #include "tests/support/incident_server_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/varnel/net/web_fixture.h"
-#include "varnel/app.h"
 #include "varnel/util/config.h"
 #include "varnel/util/file_sys.h"
 
@@ -36,7 +35,7 @@ protected:
 
 TEST_F(WebClientPublishTest, ABodyWithoutAttachmentsHasNoAttachmentsMember)
 {
-    const WebLogTail tail;
+    const WebLogTail tail(core);
     const PublishRsp rsp = run(web->publish(post()));
     EXPECT_FALSE(rsp.hasError());
     EXPECT_EQ(rsp.runbookId, "r1");
@@ -135,12 +134,12 @@ TEST_F(WebClientPublishTest, ReplyMembersMustBeTextsOrAbsentOrNull)
 TEST_F(WebClientPublishTest, OnlyThePublishRequestGetsTheBigDataSendTimeout)
 {
     // Small time-outs, the big-data one the smaller, and a server that stops reading bodies.
-    const QString ini = app().fileSys().getConfigFile();
+    const QString ini = core.fileSys.getConfigFile();
     QFile file(ini);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("[net]\r\ntimeout.conn=2\r\ntimeout.recv=30\r\nbigdata.timeout.send=1\r\n");
     file.close();
-    app().config().reload();
+    core.config.reload();
     web->initOption();
     server->setStallReading(true);
 
@@ -149,7 +148,7 @@ TEST_F(WebClientPublishTest, OnlyThePublishRequestGetsTheBigDataSendTimeout)
     big.type = PublishAttachment::kSessionLog;
     big.content = QString(24 * 1024 * 1024, 'A');
     req.attachments.append(big);
-    const WebLogTail tail;
+    const WebLogTail tail(core);
     EXPECT_EQ(run(web->publish(req)).errorMessage, "Sending timeout[1000ms]");
     EXPECT_TRUE(tail.texts().contains("ERROR publish response: Sending timeout[1000ms]"));
     // The next request, after the failed publish, has the normal send time-out again.
@@ -160,7 +159,7 @@ TEST_F(WebClientPublishTest, OnlyThePublishRequestGetsTheBigDataSendTimeout)
 
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    app().config().reload();
+    core.config.reload();
 }
 
 } // namespace

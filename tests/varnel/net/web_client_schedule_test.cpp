@@ -102,7 +102,7 @@ TEST_F(WebClientScheduleTest, ConflictKindsFillTheirOwnFieldsAndSubmitStoresTheR
     wanted.deviceId = "d1";
     wanted.commands = {command("show ver", "version", daily), command("show run", "running config", hourly),
                        command("show clock", "clock", daily), command("show new", "", hourly)};
-    const WebLogTail tail;
+    const WebLogTail tail(core);
     const SubmitScheduleRsp rsp = run(web->checkScheduleCmdConlict(wanted));
     ASSERT_FALSE(rsp.hasError()) << rsp.errorMessage->toStdString();
     EXPECT_EQ(only("/Quelmark/ScheduleCliCommand/CheckConflict").bodyJson().at(0).dump(),
@@ -148,7 +148,7 @@ TEST_F(WebClientScheduleTest, EachOperationReportsItsFailureInTheRecord)
     EXPECT_EQ(run(web->submitScheduleCmd({})).errorMessage, "No data.");
 
     server->stop();
-    const WebLogTail tail;
+    const WebLogTail tail(core);
     const QString refused = run(web->submitScheduleCmd({})).errorMessage.value_or("");
     EXPECT_FALSE(refused.isEmpty());
     EXPECT_TRUE(tail.texts().contains("ERROR submit schedule cmd response: " + refused));

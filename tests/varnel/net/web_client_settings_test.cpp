@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/server_data_fixture.h"
-#include "varnel/app.h"
 
 namespace {
 
@@ -44,7 +43,7 @@ TEST_F(WebClientSettingsTest, AnOperationKeepsTheScopeItWasCalledInWhileItEnciph
         return reply;
     };
     server->route("POST", "/admin/getPublicKey", slowKey, HubdeckServer::Access::open);
-    WebClient fresh(app().config(), app().log(), app().fileSys());
+    WebClient fresh(core.config, core.log, core.fileSys);
     fresh.setApiServerUrl(server->baseUrl());
     fresh.setAccessToken(kToken);
     fresh.setTenantDomain("T1", "D1");

@@ -105,7 +105,7 @@ TEST_P(WebClientSchemeTest, ReplyShapesGiveOneErrorTextCodeAndStatus)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         openRoute("GET", "/shape", [&c](const HubdeckRequest&) { return c.reply(); });
-        WebLogTail log;
+        WebLogTail log(core);
         const WebRsp rsp = run(readOperation(*web, "shape", c.requireData));
         EXPECT_EQ(rsp.errorMessage, c.error);
         EXPECT_EQ(rsp.resultCode, c.resultCode);
@@ -152,7 +152,7 @@ TEST_F(WebClientTest, ConnectAndSendTimeOutsComeFromTheSettings)
 TEST_F(WebClientTest, TimeOutOfZeroOrLessIsTheDefault)
 {
     setNetTimeouts("0", "-4");
-    WebLogTail log;
+    WebLogTail log(core);
     web->initOption();
     EXPECT_EQ(web->http().options().connectTimeout, 30000);
     EXPECT_EQ(web->http().options().sendTimeout, 30000);
@@ -236,7 +236,7 @@ TEST_F(WebClientTest, TimingLinesMaskKeysAndTickets)
                       [](const HubdeckRequest&) { return HubdeckReply::ok(1); });
     }
     logIn();
-    WebLogTail log;
+    WebLogTail log(core);
     run(web->get("Varnel/Jumpbox/list?key=9f3a0b_77"));
     run(web->get("Varnel/Jumpbox/list?key=-z"));
     run(web->post("auth/exchange/ticket/" + WebPath::segment("TK-123")));
@@ -327,7 +327,7 @@ TEST_F(WebClientTest, DataServiceThrowsWithItsDescription)
                              .reading(WebReaders::saved));
     };
 
-    WebLogTail log;
+    WebLogTail log(core);
     try {
         run(listProfiles("Varnel/Profile/list"));
         FAIL() << "no exception";
@@ -346,7 +346,7 @@ TEST_F(WebClientTest, DataServiceThrowsWithItsDescription)
 
     // No reply: the line has an empty path.
     server->stop();
-    WebLogTail refused;
+    WebLogTail refused(core);
     EXPECT_THROW(run(listProfiles("Varnel/Profile/list")), WebExeption);
     EXPECT_TRUE(anyLineMatches(refused.texts(),
                                R"(^ERROR web request exeption,path:,description:Failed to load Login Template\(s\)\.,error:.+)"));
@@ -457,7 +457,7 @@ TEST_F(WebClientTest, BaseUrlsAreLoggedAndUsed)
 {
     serve(Scheme::http);
     openRoute("GET", "/api/x", [](const HubdeckRequest&) { return HubdeckReply::ok(1); });
-    WebLogTail log;
+    WebLogTail log(core);
     web->setClientServerUrl(server->origin());
     web->setApiServerUrl(server->origin() + "/api/");
     run(web->get("/x"));

@@ -5,36 +5,30 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include "tests/support/test_app.h"
-#include "varnel/app.h"
 #include "varnel/util/config.h"
 #include "varnel/util/file_sys.h"
 #include "varnel/util/loger.h"
 
 namespace {
 
-QString webLogFile()
+QString webLogFile(const FileSys& fileSys)
 {
-    return app().fileSys().publicDataDir() + "log/web.log";
-}
-
-QString certificateTrustFile()
-{
-    return QFileInfo(app().fileSys().getTrustFile()).absolutePath() + "/trust_certs.json";
+    return fileSys.publicDataDir() + "log/web.log";
 }
 
 } // namespace
 
-WebLogTail::WebLogTail()
+WebLogTail::WebLogTail(TestServices& services)
+    : m_services(services)
 {
-    app().log().flush();
-    m_offset = QFileInfo(webLogFile()).size();
+    services.log.flush();
+    m_offset = QFileInfo(webLogFile(services.fileSys)).size();
 }
 
 QStringList WebLogTail::lines() const
 {
-    app().log().flush();
-    QFile file(webLogFile());
+    m_services.log.flush();
+    QFile file(webLogFile(m_services.fileSys));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     file.seek(m_offset);
@@ -54,17 +48,13 @@ QStringList WebLogTail::texts() const
 
 void WebFixture::SetUp()
 {
-    ensureTestApp();
-    QFile::remove(certificateTrustFile());
-    web = std::make_unique<WebClient>(app().config(), app().log(), app().fileSys());
+    web = std::make_unique<WebClient>(core.config, core.log, core.fileSys);
 }
 
 void WebFixture::TearDown()
 {
     web.reset();
     server.reset();
-    QFile::remove(app().fileSys().getConfigFile());
-    app().config().reload();
 }
 
 void WebFixture::serve(HubdeckServer::Scheme scheme)
@@ -98,9 +88,9 @@ void WebFixture::logIn()
 
 void WebFixture::setNetTimeouts(const QString& connectSeconds, const QString& recvSeconds)
 {
-    QFile file(app().fileSys().getConfigFile());
+    QFile file(core.fileSys.getConfigFile());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(("[net]\r\ntimeout.conn=" + connectSeconds + "\r\ntimeout.recv=" + recvSeconds + "\r\n").toUtf8());
     file.close();
-    app().config().reload();
+    core.config.reload();
 }

@@ -8,9 +8,9 @@
 #include "tests/support/await_task.h"
 #include "tests/support/captured_log.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/test_app.h"
+#include "tests/support/test_services.h"
+#include "tests/support/wait_until.h"
 #include "tests/varnel/putty/session_fixture.h"
-#include "varnel/app.h"
 #include "varnel/mgr/local_cmd_db.h"
 #include "varnel/putty/cli_recorder.h"
 #include "varnel/putty/command_line_parser.h"
@@ -34,14 +34,15 @@ public:
 // telling the add-on, as the session does with each message.
 class CliRecordAddonTest : public ::testing::Test {
 protected:
+    TestServices core;
+
     void SetUp() override
     {
-        ensureTestApp();
         const QString user = m_dir.write("varnel.ini", "[identifing]\nspliters=[\">\", \"#\"]\n[terminalView]\nrecv.end.delay=1\n");
         m_config.init(QStringLiteral(VARNEL_SOURCE_DIR "/assets/conf/fix_varnel.ini"), user, m_dir.file("release.json"));
         CommandLineParser::loadParserRule(m_config, m_log.log());
         awaitTask(m_db.init());
-        m_session = std::make_unique<PuttyTerminal>(deviceConnection("10.1.1.1", 22), false, 60);
+        m_session = std::make_unique<PuttyTerminal>(core.session(), deviceConnection("10.1.1.1", 22), false, 60);
         auto addon = std::make_unique<CliRecordAddon>(m_recorder, m_config, m_log.log(), [this] { return m_now; });
         m_addon = addon.get();
         m_session->use(std::move(addon));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/captured_log.h"
 #include "varnel/putty/putty_debug_addon.h"
 
 namespace {
@@ -32,7 +33,8 @@ TEST(CrlfFixupAddonTest, BareLineFeedsGainACarriageReturn)
 
 TEST(PuttyDebugAddonTest, ChangesNothing)
 {
-    PuttyDebugAddon addon;
+    CapturedLog log;
+    PuttyDebugAddon addon(log.log());
     EXPECT_EQ(addon.onBeforeMessage(1, "text"), std::nullopt);
 }
 

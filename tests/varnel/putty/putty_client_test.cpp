@@ -9,9 +9,9 @@
 #include <QDir>
 #include <QFile>
 
-#include "tests/support/test_app.h"
+#include "tests/support/test_services.h"
+#include "tests/support/wait_until.h"
 #include "tests/varnel/putty/fake_bin.h"
-#include "varnel/app.h"
 #include "varnel/util/file_sys.h"
 
 namespace {
@@ -24,9 +24,10 @@ struct Message {
 
 class PuttyClientTest : public ::testing::Test {
 protected:
+    TestServices core;
+
     void SetUp() override
     {
-        ensureTestApp();
         bin = std::make_unique<FakeBin>();
     }
 
@@ -41,7 +42,7 @@ protected:
     {
         options.onStatusChanged = [this] { statuses.push_back(client->status()); };
         client = std::make_unique<PuttyClient>(
-            protocol, [this](bool ok, const QString& text) { connected.push_back({ok, text}); },
+            core.session(), protocol, [this](bool ok, const QString& text) { connected.push_back({ok, text}); },
             [this] { ++disconnected; }, [this](int code, const QString& text) { errors.push_back({code, text}); },
             [this](int level, const QString& text) { messages.push_back({level, text}); }, options);
         return *client;
@@ -125,13 +126,13 @@ TEST_F(PuttyClientTest, KeyFileGoesToSshOnlyAndIsRemovedWhenPlinkExits)
         } else {
             ASSERT_GE(i, 0);
             const QString keyFile = args.at(i + 1);
-            EXPECT_TRUE(keyFile.startsWith(app().fileSys().getTempDir()));
+            EXPECT_TRUE(keyFile.startsWith(core.fileSys.getTempDir()));
             EXPECT_EQ(TempDir::read(keyFile), "not a key");
             EXPECT_EQ(fileMode(keyFile), 0600);
-            EXPECT_EQ(fileMode(app().fileSys().getTempDir()), 0700);
+            EXPECT_EQ(fileMode(core.fileSys.getTempDir()), 0700);
         }
         EXPECT_TRUE(QCoro::waitFor(client.disconnect()));
-        EXPECT_TRUE(QDir(app().fileSys().getTempDir()).isEmpty());
+        EXPECT_TRUE(QDir(core.fileSys.getTempDir()).isEmpty());
     }
 }
 

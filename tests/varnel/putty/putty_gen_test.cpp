@@ -6,19 +6,20 @@
 #include <QDir>
 #include <QProcess>
 
-#include "tests/support/test_app.h"
+#include "tests/support/test_services.h"
+#include "tests/support/wait_until.h"
 #include "tests/varnel/putty/fake_bin.h"
-#include "varnel/app.h"
 #include "varnel/util/file_sys.h"
 
 namespace {
 
 class PuttyGenTest : public ::testing::Test {
 protected:
+    TestServices core;
+
     void SetUp() override
     {
-        ensureTestApp();
-        temp = app().fileSys().getTempDir();
+        temp = core.fileSys.getTempDir();
     }
 
     void TearDown() override
@@ -50,7 +51,7 @@ protected:
 TEST_F(PuttyGenTest, ConvertsAKeyIntoAnOwnerOnlyKeyFileAndDropsTheText)
 {
     for (const QString passPhrase : {"", "secret words"}) {
-        PuttyGen puttyGen;
+        PuttyGen puttyGen(core.fileSys);
         const QString path = QCoro::waitFor(puttyGen.saveKeyFile(makeKey(passPhrase), passPhrase));
         ASSERT_TRUE(path.startsWith(temp));
         EXPECT_TRUE(TempDir::read(path).startsWith("PuTTY-User-Key-File-3: ssh-ed25519"));
@@ -64,7 +65,7 @@ TEST_F(PuttyGenTest, ConvertsAKeyIntoAnOwnerOnlyKeyFileAndDropsTheText)
 TEST_F(PuttyGenTest, WrongPassPhraseHandsOnTheKeyText)
 {
     const QString keyText = makeKey("right");
-    PuttyGen puttyGen;
+    PuttyGen puttyGen(core.fileSys);
     const QString path = QCoro::waitFor(puttyGen.saveKeyFile(keyText, "wrong"));
     EXPECT_EQ(QString::fromUtf8(TempDir::read(path)), keyText);
     EXPECT_EQ(fileMode(path), 0600);
@@ -76,7 +77,7 @@ TEST_F(PuttyGenTest, QuestionSplitOverTwoChunksIsAnsweredOnce)
     FakeBin bin;
     bin.install("fake_puttygen", "puttygen");
     EXPECT_EQ(PuttyGen::puttyGenPath(), FileSys::getBinDir() + "puttygen");
-    PuttyGen puttyGen;
+    PuttyGen puttyGen(core.fileSys);
     const QString path = QCoro::waitFor(puttyGen.saveKeyFile("key text", ""));
     EXPECT_EQ(TempDir::read(path), "converted\n");
     // no pass phrase: a line feed alone

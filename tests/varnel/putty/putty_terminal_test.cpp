@@ -7,10 +7,10 @@
 #include <QRegularExpression>
 
 #include "pentrel/terminal/terminal.h"
-#include "tests/support/test_app.h"
+#include "tests/support/test_services.h"
+#include "tests/support/wait_until.h"
 #include "tests/varnel/putty/fake_bin.h"
 #include "tests/varnel/putty/session_fixture.h"
-#include "varnel/app.h"
 #include "varnel/model/connection_data.h"
 #include "varnel/putty/crlf_fixup_addon.h"
 #include "varnel/util/config.h"
@@ -20,15 +20,15 @@ namespace {
 
 class PuttyTerminalTest : public ::testing::Test {
 protected:
+    TestServices core;
+
     void SetUp() override
     {
-        ensureTestApp();
         bin = std::make_unique<FakeBin>();
     }
 
     void TearDown() override
     {
-        app().config().setLiveAuditLogEnabled(false);
         session.reset();
         EXPECT_TRUE(waitUntil([] { return !plinkLeft(); }, 3000)) << "plink left running";
         bin.reset();
@@ -37,7 +37,7 @@ protected:
     PuttyTerminal& make(const QString& scenario, int secondsTimeout = 60)
     {
         bin->scenario(scenario);
-        session = std::make_unique<PuttyTerminal>(deviceConnection("10.1.1.1", 22), false, secondsTimeout, &audit);
+        session = std::make_unique<PuttyTerminal>(core.session(), deviceConnection("10.1.1.1", 22), false, secondsTimeout, &audit);
         auto first = std::make_unique<TracingAddon>(trace, "a");
         auto second = std::make_unique<TracingAddon>(trace, "b");
         firstAddon = first.get();
@@ -155,7 +155,7 @@ TEST_F(PuttyTerminalTest, PastedLinesAreAuditedOneRecordEach)
     };
     make("output");
     startSession();
-    app().config().setLiveAuditLogEnabled(true);
+    core.config.setLiveAuditLogEnabled(true);
     for (const Case& c : std::vector<Case>{{"ab", {}}, {"a\r\nb", {"a", "b"}}, {"  a \n\n b", {"a", "b"}}}) {
         audit.logs.clear();
         trace.clear();
@@ -172,7 +172,7 @@ TEST_F(PuttyTerminalTest, PastedLinesAreAuditedOneRecordEach)
     EXPECT_EQ(audit.logs.back().deviceIp, "10.1.1.1");
     EXPECT_EQ(audit.logs.back().time.timeSpec(), Qt::UTC);
 
-    app().config().setLiveAuditLogEnabled(false);
+    core.config.setLiveAuditLogEnabled(false);
     audit.logs.clear();
     session->onPaste("a\rb\r");
     waitUntil([] { return false; }, 100);
@@ -195,7 +195,7 @@ TEST_F(PuttyTerminalTest, APasswordPastedAtPlinksPromptIsNotAudited)
 
 TEST_F(PuttyTerminalTest, LoginAuditOncePerConnection)
 {
-    app().config().setLiveAuditLogEnabled(true);
+    core.config.setLiveAuditLogEnabled(true);
     make("output");
     startSession();
     session->markLoggedIn();
@@ -217,14 +217,8 @@ TEST_F(PuttyTerminalTest, LoginAuditOncePerConnection)
 
 TEST_F(PuttyTerminalTest, LoginTimerBelongsToOneConnection)
 {
-    const QString userIni = app().fileSys().getConfigFile();
-    const QByteArray saved = TempDir::read(userIni);
-    QFile ini(userIni);
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[auditlog]\r\nlogin.timeout.seconds=3\r\n");
-    ini.close();
-    app().config().reload();
-    app().config().setLiveAuditLogEnabled(true);
+    core.writeConfig("[auditlog]\r\nlogin.timeout.seconds=3\r\n");
+    core.config.setLiveAuditLogEnabled(true);
 
     make("output");
     startSession();
@@ -236,12 +230,6 @@ TEST_F(PuttyTerminalTest, LoginTimerBelongsToOneConnection)
     EXPECT_FALSE(session->loginTimedOut());
     EXPECT_TRUE(waitUntil([&] { return session->loginTimedOut(); }, 3000));
     EXPECT_EQ(audit.logs.size(), 2u);
-
-    QFile restore(userIni);
-    ASSERT_TRUE(restore.open(QIODevice::WriteOnly));
-    restore.write(saved);
-    restore.close();
-    app().config().reload();
 }
 
 TEST_F(PuttyTerminalTest, ReleasePutsANewEmptyTerminalInPlace)

@@ -15,10 +15,10 @@
 #include "tests/support/device_rig.h"
 #include "tests/support/putty_home.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/test_app.h"
+#include "tests/support/test_services.h"
+#include "tests/support/wait_until.h"
 #include "tests/varnel/putty/fake_bin.h"
 #include "tests/varnel/putty/session_fixture.h"
-#include "varnel/app.h"
 #include "varnel/model/connection_data.h"
 #include "varnel/putty/crlf_fixup_addon.h"
 #include "varnel/putty/putty_debug_addon.h"
@@ -34,9 +34,10 @@ constexpr int loginMs = 15000;
 // fresh folder, so plink has no cached host key and asks about it.
 class PuttyTerminalViewTest : public ::testing::Test {
 protected:
+    TestServices core;
+
     void SetUp() override
     {
-        ensureTestApp();
         rig = DeviceRig::get();
         ASSERT_NE(rig, nullptr) << DeviceRig::error().toStdString();
     }
@@ -52,8 +53,8 @@ protected:
 
     void open(std::shared_ptr<ConnectionData> data)
     {
-        session = std::make_unique<PuttyTerminal>(std::move(data), false, 20);
-        session->use(std::make_unique<PuttyDebugAddon>());
+        session = std::make_unique<PuttyTerminal>(core.session(), std::move(data), false, 20);
+        session->use(std::make_unique<PuttyDebugAddon>(core.log));
         session->use(std::make_unique<ReloginAddon>());
         session->use(std::make_unique<CrlfFixupAddon>());
         view = std::make_unique<PuttyTerminalView>(*session, scroll, [this](QPoint) { ++menus; }, controller);
@@ -143,12 +144,12 @@ TEST_F(PuttyTerminalViewTest, KeyConvertedByPuttygenLogsIn)
     ASSERT_TRUE(shows("R1>")) << text().toStdString();
     EXPECT_FALSE(text().contains("password:"));
     // While plink runs only its converted key file is in the temporary folder; none after it ends.
-    const QStringList files = QDir(app().fileSys().getTempDir()).entryList(QDir::Files);
+    const QStringList files = QDir(core.fileSys.getTempDir()).entryList(QDir::Files);
     ASSERT_EQ(files.size(), 1);
-    EXPECT_TRUE(TempDir::read(app().fileSys().getTempDir() + files[0]).startsWith("PuTTY-User-Key-File-3:"));
+    EXPECT_TRUE(TempDir::read(core.fileSys.getTempDir() + files[0]).startsWith("PuTTY-User-Key-File-3:"));
     type("exit\r");
     ASSERT_TRUE(waitUntil([&] { return session->puttyClient().status() == PuttyClientStatus::emExited; }, loginMs));
-    EXPECT_TRUE(QDir(app().fileSys().getTempDir()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(core.fileSys.getTempDir()).entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(PuttyTerminalViewTest, KeyWithPassPhraseAsksForItAgainAtLogin)

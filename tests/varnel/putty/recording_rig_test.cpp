@@ -14,7 +14,8 @@
 #include "tests/support/hubdeck_server.h"
 #include "tests/support/putty_home.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/test_app.h"
+#include "tests/support/test_services.h"
+#include "tests/support/wait_until.h"
 #include "tests/varnel/putty/fake_bin.h"
 #include "tests/varnel/putty/session_fixture.h"
 #include "varnel/mgr/audit_log_sender.h"
@@ -30,7 +31,6 @@
 #include "varnel/putty/putty_terminal.h"
 #include "varnel/putty/relogin_addon.h"
 #include "varnel/putty/session_log_addon.h"
-#include "varnel/app.h"
 #include "varnel/util/config.h"
 #include "varnel/util/database_factory.h"
 #include "varnel/util/file_sys.h"
@@ -43,9 +43,10 @@ constexpr int loginMs = 15000;
 // session tab, each over its own store and folder.
 class RecordingRigTest : public ::testing::Test {
 protected:
+    TestServices core;
+
     void SetUp() override
     {
-        ensureTestApp();
         rig = DeviceRig::get();
         ASSERT_NE(rig, nullptr) << DeviceRig::error().toStdString();
         const QString user = dir.write("varnel.ini", QStringLiteral("[identifing]\nspliters=[\">\", \"#\"]\n"
@@ -55,7 +56,7 @@ protected:
         config.init(QStringLiteral(VARNEL_SOURCE_DIR "/assets/conf/fix_varnel.ini"), user, dir.file("release.json"));
         CommandLineParser::loadParserRule(config, log.log());
         awaitTask(db.init());
-        executionLogMgr = std::make_unique<ExecutionLogMgr>(config, app().fileSys());
+        executionLogMgr = std::make_unique<ExecutionLogMgr>(config, core.fileSys);
     }
 
     void TearDown() override
@@ -71,9 +72,9 @@ protected:
     // A session tab's chain over the device profile's SSH port; the execution log goes to logPath.
     void open(AuditLogUploader* audit = nullptr)
     {
-        session = std::make_unique<PuttyTerminal>(deviceConnection("127.0.0.1", rig->sshPort(), 1, rig->user(), {}),
+        session = std::make_unique<PuttyTerminal>(core.session(), deviceConnection("127.0.0.1", rig->sshPort(), 1, rig->user(), {}),
                                                   false, 20, audit);
-        session->use(std::make_unique<PuttyDebugAddon>());
+        session->use(std::make_unique<PuttyDebugAddon>(core.log));
         session->use(std::make_unique<ReloginAddon>());
         session->use(std::make_unique<CliRecordAddon>(recorder, config, log.log()));
         session->use(std::make_unique<CrlfFixupAddon>());

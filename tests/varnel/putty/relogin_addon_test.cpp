@@ -3,7 +3,8 @@
 #include <QCoro/QCoroTask>
 
 #include "pentrel/terminal/terminal.h"
-#include "tests/support/test_app.h"
+#include "tests/support/test_services.h"
+#include "tests/support/wait_until.h"
 #include "tests/varnel/putty/fake_bin.h"
 #include "tests/varnel/putty/session_fixture.h"
 #include "varnel/putty/putty_debug_addon.h"
@@ -14,13 +15,14 @@ namespace {
 
 class ReloginAddonTest : public ::testing::Test {
 protected:
+    TestServices core;
+
     void SetUp() override
     {
-        ensureTestApp();
         bin = std::make_unique<FakeBin>();
         bin->scenario("exit");
-        session = std::make_unique<PuttyTerminal>(deviceConnection("10.1.1.1", 22), false, 60);
-        session->use(std::make_unique<PuttyDebugAddon>());
+        session = std::make_unique<PuttyTerminal>(core.session(), deviceConnection("10.1.1.1", 22), false, 60);
+        session->use(std::make_unique<PuttyDebugAddon>(core.log));
         session->use(std::make_unique<ReloginAddon>());
         session->use(std::make_unique<TracingAddon>(trace));
         session->onResize(80, 24);

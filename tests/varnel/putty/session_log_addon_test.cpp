@@ -9,9 +9,9 @@
 #include "pentrel/terminal/terminal.h"
 #include "tests/support/captured_log.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/test_app.h"
+#include "tests/support/test_services.h"
+#include "tests/support/wait_until.h"
 #include "tests/varnel/putty/session_fixture.h"
-#include "varnel/app.h"
 #include "varnel/mgr/execution_log_mgr.h"
 #include "varnel/putty/putty_terminal.h"
 #include "varnel/util/config.h"
@@ -47,9 +47,10 @@ TEST(SessionLogAddonNameTest, FileNamesKeepToTheirFolder)
 // telling the add-on, as the session does with each message.
 class SessionLogAddonTest : public ::testing::Test {
 protected:
+    TestServices core;
+
     void SetUp() override
     {
-        ensureTestApp();
         make(true);
     }
 
@@ -65,8 +66,8 @@ protected:
                                                           .toUtf8());
         m_config = std::make_unique<Config>(m_log.log());
         m_config->init(QStringLiteral(VARNEL_SOURCE_DIR "/assets/conf/fix_varnel.ini"), user, m_dir.file("release.json"));
-        m_mgr = std::make_unique<ExecutionLogMgr>(*m_config, app().fileSys());
-        m_session = std::make_unique<PuttyTerminal>(deviceConnection("10.1.1.1", 22), false, 60);
+        m_mgr = std::make_unique<ExecutionLogMgr>(*m_config, core.fileSys);
+        m_session = std::make_unique<PuttyTerminal>(core.session(), deviceConnection("10.1.1.1", 22), false, 60);
         auto addon = std::make_unique<SessionLogAddon>(*m_config, m_log.log(), *m_mgr, [this] { return m_now; });
         m_addon = addon.get();
         m_session->use(std::move(addon));

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/test_app.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <QProcess>
 
 #include "tests/support/temp_dir.h"
-#include "tests/support/test_app.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 

@@ -5,24 +5,26 @@
 #include <QCoreApplication>
 #include <QCoro/QCoroTimer>
 #include <QEvent>
-#include <QFile>
 #include <QTimer>
 
-#include "tests/support/test_app.h"
-#include "varnel/app.h"
+#include "tests/support/captured_log.h"
+#include "tests/support/wait_until.h"
 #include "varnel/util/error_hooks.h"
-#include "varnel/util/file_sys.h"
 #include "varnel/util/guarded_task.h"
 #include "varnel/util/loger.h"
 
 namespace {
 
-QString mainLog()
-{
-    app().log().flush();
-    QFile file(app().fileSys().publicDataDir() + "log/varnel.log");
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
+// The hooks write to the log the test gives them while it runs.
+class ErrorHooksTest : public ::testing::Test {
+protected:
+    void SetUp() override { ErrorHooks::setLog(&log.log()); }
+    void TearDown() override { ErrorHooks::setLog(nullptr); }
+
+    QString mainLog() { return log.text(); }
+
+    CapturedLog log;
+};
 
 class Thrower : public QObject {
 public:
@@ -34,9 +36,8 @@ public:
     }
 };
 
-TEST(ErrorHooksTest, ErrorInEventHandlerIsLoggedAndTheLoopGoesOn)
+TEST_F(ErrorHooksTest, ErrorInEventHandlerIsLoggedAndTheLoopGoesOn)
 {
-    ensureTestApp();
     Thrower thrower;
     QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
     bool laterRan = false;
@@ -53,9 +54,8 @@ QCoro::Task<> failLater()
     throw std::runtime_error("boom in task");
 }
 
-TEST(ErrorHooksTest, ErrorEscapingAnUnawaitedTaskIsLoggedAndHandedOn)
+TEST_F(ErrorHooksTest, ErrorEscapingAnUnawaitedTaskIsLoggedAndHandedOn)
 {
-    ensureTestApp();
     QString handed;
     spawnGuarded(failLater(), [&](const QString& error) { handed = error; });
     ASSERT_TRUE(waitUntil([&] { return !handed.isEmpty(); }));

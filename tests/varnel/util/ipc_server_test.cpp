@@ -10,7 +10,8 @@
 #include <QHostAddress>
 #include <QTcpSocket>
 
-#include "tests/support/test_app.h"
+#include "tests/support/test_services.h"
+#include "tests/support/wait_until.h"
 #include "tests/varnel/util/test_instance.h"
 #include "varnel/util/ipc.h"
 #include "varnel/util/ipc_message.h"
@@ -19,11 +20,7 @@ namespace {
 
 class IpcServerTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ensureTestApp();
-        QFile::remove(ipcFile());
-    }
+    TestServices core;
 };
 
 // Writes the pieces on one connection, pausing between them, then closes it.
@@ -47,39 +44,39 @@ void sendRaw(quint16 port, const QList<QByteArray>& pieces, int pauseMs = 0)
 
 TEST_F(IpcServerTest, DeclareRecordsPortAndTokenForTheOwnerOnly)
 {
-    TestInstance a;
+    TestInstance a(core.fileSys);
     ASSERT_GT(a.server.getPort(), 0);
     EXPECT_EQ(a.capture.count("ipc server listen port " + QString::number(a.server.getPort())), 1);
 
     ASSERT_TRUE(a.server.declare("7"));
-    const auto peer = Ipc::findServer(ipcFile(), "7");
+    const auto peer = Ipc::findServer(core.fileSys.getIpcFile(), "7");
     ASSERT_TRUE(peer);
     EXPECT_EQ(peer->port, a.server.getPort());
     EXPECT_EQ(peer->token, a.server.ownPeer().token);
     EXPECT_GE(peer->token.size(), 43);
     struct stat info {};
-    ASSERT_EQ(::stat(ipcFile().toLocal8Bit().constData(), &info), 0);
+    ASSERT_EQ(::stat(core.fileSys.getIpcFile().toLocal8Bit().constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 
-    TestInstance b;
+    TestInstance b(core.fileSys);
     EXPECT_NE(b.server.ownPeer().token, a.server.ownPeer().token);
     ASSERT_TRUE(b.server.declare("7"));
-    EXPECT_EQ(Ipc::findServer(ipcFile(), "7")->port, b.server.getPort());
+    EXPECT_EQ(Ipc::findServer(core.fileSys.getIpcFile(), "7")->port, b.server.getPort());
 }
 
 TEST_F(IpcServerTest, DeclareRefusesAUserIdThatWouldBreakTheFile)
 {
-    TestInstance a;
+    TestInstance a(core.fileSys);
     for (const char* id : {"[7]", "7]", "[7", "7\n[8]", "7\r"}) {
         EXPECT_FALSE(a.server.declare(id)) << id;
-        EXPECT_FALSE(QFile::exists(ipcFile())) << id;
+        EXPECT_FALSE(QFile::exists(core.fileSys.getIpcFile())) << id;
     }
     EXPECT_EQ(a.capture.count("ipc server declare refused, bad user id"), 5);
 }
 
 TEST_F(IpcServerTest, TheLoggedInUsersLaunchBecomesPending)
 {
-    TestInstance a("7");
+    TestInstance a(core.fileSys, "7");
     int notified = 0;
     QObject::connect(&a.server, &IpcServer::changed, [&notified] { ++notified; });
 
@@ -98,7 +95,7 @@ TEST_F(IpcServerTest, TheLoggedInUsersLaunchBecomesPending)
 
 TEST_F(IpcServerTest, ALoggedOutInstanceTakesAnyLaunch)
 {
-    TestInstance a;
+    TestInstance a(core.fileSys);
     QCoro::waitFor(Ipc::sendData(a.capture.log(), a.server.ownPeer(), launchUrl("5")));
     ASSERT_TRUE(waitUntil([&] { return a.server.launchInfo().has_value(); }));
     EXPECT_EQ(a.server.launchInfo()->userId, "5");
@@ -107,7 +104,7 @@ TEST_F(IpcServerTest, ALoggedOutInstanceTakesAnyLaunch)
 
 TEST_F(IpcServerTest, AnotherUsersLaunchStartsANewInstanceWithExactlyThatUrl)
 {
-    TestInstance a("9");
+    TestInstance a(core.fileSys, "9");
     const QString url = launchUrl("7");
     QCoro::waitFor(Ipc::sendData(a.capture.log(), a.server.ownPeer(), url));
     ASSERT_TRUE(waitUntil([&] { return !a.started.isEmpty(); }));
@@ -119,7 +116,7 @@ TEST_F(IpcServerTest, AnotherUsersLaunchStartsANewInstanceWithExactlyThatUrl)
 
 TEST_F(IpcServerTest, TheAnswerComesOnlyWhenTheUrlIsTaken)
 {
-    TestInstance a("7");
+    TestInstance a(core.fileSys, "7");
     IpcPeer stale = a.server.ownPeer();
     stale.token = "stale-token-of-an-instance-that-ended";
     EXPECT_FALSE(QCoro::waitFor(Ipc::sendData(a.capture.log(), stale, launchUrl("7"))));
@@ -132,7 +129,7 @@ TEST_F(IpcServerTest, TheAnswerComesOnlyWhenTheUrlIsTaken)
 
 TEST_F(IpcServerTest, AConnectionWithoutTheRightTokenIsDroppedUnlogged)
 {
-    TestInstance a;
+    TestInstance a(core.fileSys);
     const QByteArray url = launchUrl("7").toUtf8();
     const QByteArray token = a.server.ownPeer().token.toLatin1();
     const struct {
@@ -162,7 +159,7 @@ TEST_F(IpcServerTest, AConnectionWithoutTheRightTokenIsDroppedUnlogged)
 
 TEST_F(IpcServerTest, AUrlWrittenInTwoPiecesIsDecodedOnce)
 {
-    TestInstance a;
+    TestInstance a(core.fileSys);
     const QByteArray message = IpcMessage::encode(a.server.ownPeer().token, launchUrl("7"));
     sendRaw(a.server.getPort(), {message.left(60), message.mid(60)}, 100);
     ASSERT_TRUE(waitUntil([&] { return a.server.launchInfo().has_value(); }));
@@ -172,7 +169,7 @@ TEST_F(IpcServerTest, AUrlWrittenInTwoPiecesIsDecodedOnce)
 
 TEST_F(IpcServerTest, AnOversizedMessageIsDropped)
 {
-    TestInstance a;
+    TestInstance a(core.fileSys);
     const QByteArray message = a.server.ownPeer().token.toLatin1() + "\n" + launchUrl("7").toUtf8()
         + QByteArray(IpcMessage::kMaxSize, 'A');
     sendRaw(a.server.getPort(), {message});
@@ -184,7 +181,7 @@ TEST_F(IpcServerTest, AnOversizedMessageIsDropped)
 
 TEST_F(IpcServerTest, ASenderThatNeverClosesIsDroppedAfterTheTimeOut)
 {
-    TestInstance a;
+    TestInstance a(core.fileSys);
     QTcpSocket socket;
     socket.connectToHost(QHostAddress(QHostAddress::LocalHost), static_cast<quint16>(a.server.getPort()));
     ASSERT_TRUE(socket.waitForConnected(3000));
@@ -198,7 +195,7 @@ TEST_F(IpcServerTest, ASenderThatNeverClosesIsDroppedAfterTheTimeOut)
 
 TEST_F(IpcServerTest, AFloodOfRejectedConnectionsIsSummedUpAndAHandOverStillArrives)
 {
-    TestInstance a("7");
+    TestInstance a(core.fileSys, "7");
     const quint16 port = static_cast<quint16>(a.server.getPort());
     constexpr int kFlood = 3000;
     std::atomic<int> sent{0};
@@ -235,7 +232,7 @@ TEST_F(IpcServerTest, AFloodOfRejectedConnectionsIsSummedUpAndAHandOverStillArri
 
 TEST_F(IpcServerTest, AtMostSixteenConnectionsWaitAtATime)
 {
-    TestInstance a("7");
+    TestInstance a(core.fileSys, "7");
     const quint16 port = static_cast<quint16>(a.server.getPort());
     // Queued ahead of the next connection, so the server takes them first.
     auto idle = openIdleConnections(port, IpcServer::kMaxWaiting);

@@ -7,7 +7,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
-#include "tests/support/test_app.h"
+#include "tests/support/test_services.h"
+#include "tests/support/wait_until.h"
 #include "tests/varnel/util/test_instance.h"
 #include "varnel/util/ini.h"
 
@@ -15,19 +16,15 @@ namespace {
 
 class MainChannelTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ensureTestApp();
-        QFile::remove(ipcFile());
-    }
+    TestServices core;
 };
 
 // Records the user's instance in ipc.ini as an instance that has since ended would have left it.
-void recordStaleEntry(const QString& userId, int port)
+void recordStaleEntry(const QString& ipcFile, const QString& userId, int port)
 {
-    QFile::remove(ipcFile());
-    ASSERT_TRUE(Ini(ipcFile()).setValue(userId, "port", QString::number(port)));
-    ASSERT_TRUE(Ini(ipcFile()).setValue(userId, "token", "token-of-an-instance-that-ended"));
+    QFile::remove(ipcFile);
+    ASSERT_TRUE(Ini(ipcFile).setValue(userId, "port", QString::number(port)));
+    ASSERT_TRUE(Ini(ipcFile).setValue(userId, "token", "token-of-an-instance-that-ended"));
 }
 
 // Another program listening on loopback, doing what it likes with each connection.
@@ -61,8 +58,8 @@ public:
 
 TEST_F(MainChannelTest, AUrlGoesToTheInstanceOfItsUser)
 {
-    TestInstance a("7");
-    TestInstance b("9");
+    TestInstance a(core.fileSys, "7");
+    TestInstance b(core.fileSys, "9");
     QCoro::waitFor(b.mainChannel.onGotNewUrl(launchUrl("7")));
     ASSERT_TRUE(waitUntil([&] { return a.server.launchInfo().has_value(); }));
     EXPECT_EQ(a.foregroundCalls, 1);
@@ -78,7 +75,7 @@ TEST_F(MainChannelTest, AUrlGoesToTheInstanceOfItsUser)
 
 TEST_F(MainChannelTest, AUserWithoutAnInstanceGoesToTheOwnServer)
 {
-    TestInstance b("9");
+    TestInstance b(core.fileSys, "9");
     const QString url = launchUrl("5");
     QCoro::waitFor(b.mainChannel.onGotNewUrl(url));
     ASSERT_TRUE(waitUntil([&] { return !b.started.isEmpty(); }));
@@ -89,7 +86,7 @@ TEST_F(MainChannelTest, AUserWithoutAnInstanceGoesToTheOwnServer)
 
 TEST_F(MainChannelTest, ALoggedOutInstanceKeepsALaunchForAnyUser)
 {
-    TestInstance b;
+    TestInstance b(core.fileSys);
     QCoro::waitFor(b.mainChannel.onGotNewUrl(launchUrl("5")));
     ASSERT_TRUE(waitUntil([&] { return b.server.launchInfo().has_value(); }));
     EXPECT_EQ(b.capture.count("user id same"), 1);
@@ -98,9 +95,9 @@ TEST_F(MainChannelTest, ALoggedOutInstanceKeepsALaunchForAnyUser)
 TEST_F(MainChannelTest, AnInvalidRecordedPortCountsAsNotFound)
 {
     for (const char* port : {"abc", "70000", "0", "-1", "", "12x"}) {
-        QFile::remove(ipcFile());
-        ASSERT_TRUE(Ini(ipcFile()).setValue("5", "port", port));
-        TestInstance b("9");
+        QFile::remove(core.fileSys.getIpcFile());
+        ASSERT_TRUE(Ini(core.fileSys.getIpcFile()).setValue("5", "port", port));
+        TestInstance b(core.fileSys, "9");
         QCoro::waitFor(b.mainChannel.onGotNewUrl(launchUrl("5")));
         ASSERT_TRUE(waitUntil([&] { return !b.started.isEmpty(); })) << port;
         EXPECT_EQ(b.capture.count("can't find ipc server, use owner's"), 1) << port;
@@ -111,11 +108,11 @@ TEST_F(MainChannelTest, APortWithoutAListenerFallsBackToTheOwnServer)
 {
     quint16 deadPort = 0;
     {
-        TestInstance gone("5");
+        TestInstance gone(core.fileSys, "5");
         deadPort = static_cast<quint16>(gone.server.getPort());
     }
-    ASSERT_EQ(Ipc::findServer(ipcFile(), "5")->port, deadPort);
-    TestInstance b("9");
+    ASSERT_EQ(Ipc::findServer(core.fileSys.getIpcFile(), "5")->port, deadPort);
+    TestInstance b(core.fileSys, "9");
     QCoro::waitFor(b.mainChannel.onGotNewUrl(launchUrl("5")));
     ASSERT_TRUE(waitUntil([&] { return !b.started.isEmpty(); }));
     const QString log = b.capture.text();
@@ -126,7 +123,7 @@ TEST_F(MainChannelTest, APortWithoutAListenerFallsBackToTheOwnServer)
 
 TEST_F(MainChannelTest, AUrlThatDoesNotDecodeIsDropped)
 {
-    TestInstance b("9");
+    TestInstance b(core.fileSys, "9");
     QCoro::waitFor(b.mainChannel.onGotNewUrl("cvlaunchvarnel://bm90IGpzb24="));
     EXPECT_EQ(b.capture.count("parser launch info fail"), 1);
     EXPECT_EQ(b.capture.count("ipc server recv"), 0);
@@ -134,7 +131,7 @@ TEST_F(MainChannelTest, AUrlThatDoesNotDecodeIsDropped)
 
 TEST_F(MainChannelTest, OnlyAnOnGotNewUrlPairIsAnEvent)
 {
-    TestInstance b;
+    TestInstance b(core.fileSys);
     const QString url = launchUrl("5");
     const QVariant ignored[] = {
         QVariantList{},
@@ -154,7 +151,7 @@ TEST_F(MainChannelTest, OnlyAnOnGotNewUrlPairIsAnEvent)
 
 TEST_F(MainChannelTest, InitListensToTheRunnersEvents)
 {
-    TestInstance b;
+    TestInstance b(core.fileSys);
     FakeEvents events;
     b.messenger.setStreamHandler(MainChannel::kEventChannel, &events);
     b.mainChannel.init();
@@ -168,7 +165,7 @@ TEST_F(MainChannelTest, InitListensToTheRunnersEvents)
 
 TEST_F(MainChannelTest, MethodsLogFirstAndFailWithTheChannelsError)
 {
-    TestInstance b;
+    TestInstance b(core.fileSys);
     b.messenger.setMethodHandler(MainChannel::kMethodChannel, [](const MethodCall& call) -> MethodReply {
         if (call.method == "getInitUrl")
             return QVariant(QString("u"));
@@ -210,8 +207,8 @@ TEST_F(MainChannelTest, AStaleEntryNeverSwallowsTheUrl)
     };
     for (const auto& program : programs) {
         OtherProgram other(program.behaviour);
-        recordStaleEntry("5", other.port());
-        TestInstance b("9");
+        recordStaleEntry(core.fileSys.getIpcFile(), "5", other.port());
+        TestInstance b(core.fileSys, "9");
         const QString url = launchUrl("5");
         QCoro::waitFor(b.mainChannel.onGotNewUrl(url));
         ASSERT_TRUE(waitUntil([&] { return !b.started.isEmpty(); })) << program.name;
@@ -226,9 +223,9 @@ TEST_F(MainChannelTest, AStaleEntryNeverSwallowsTheUrl)
 
 TEST_F(MainChannelTest, AnotherInstanceOnTheRecordedPortTurnsTheSenderToItsOwnServer)
 {
-    TestInstance a;
-    recordStaleEntry("5", a.server.getPort());
-    TestInstance b("9");
+    TestInstance a(core.fileSys);
+    recordStaleEntry(core.fileSys.getIpcFile(), "5", a.server.getPort());
+    TestInstance b(core.fileSys, "9");
     const QString url = launchUrl("5");
     QCoro::waitFor(b.mainChannel.onGotNewUrl(url));
     ASSERT_TRUE(waitUntil([&] { return !b.started.isEmpty(); }));
@@ -241,7 +238,7 @@ TEST_F(MainChannelTest, AnotherInstanceOnTheRecordedPortTurnsTheSenderToItsOwnSe
 
 TEST_F(MainChannelTest, AnOwnServerThatCannotBeReachedIsHandedTheUrlDirectly)
 {
-    TestInstance b("9");
+    TestInstance b(core.fileSys, "9");
     const auto busy = openIdleConnections(static_cast<quint16>(b.server.getPort()), IpcServer::kMaxWaiting);
     const QString url = launchUrl("5");
     QCoro::waitFor(b.mainChannel.onGotNewUrl(url));

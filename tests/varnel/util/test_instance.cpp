@@ -4,18 +4,17 @@
 #include <QRegularExpression>
 
 #include "tests/support/launch_url.h"
-#include "varnel/app.h"
 #include "varnel/util/file_sys.h"
 
 namespace {
 const QString kRejectLine = QStringLiteral("ipc server reject connection, ");
 }
 
-TestInstance::TestInstance(const QString& loggedInUser)
+TestInstance::TestInstance(const FileSys& fileSys, const QString& loggedInUser)
     : loginStatus(capture.log())
-    , mainChannel(capture.log(), app().fileSys(), messenger,
+    , mainChannel(capture.log(), fileSys, messenger,
                   {[this] { return server.ownPeer(); }, [this](QString url) { return server.onReceive(url); }})
-    , server(capture.log(), app().fileSys(), loginStatus, mainChannel, [this](QStringList args) -> QCoro::Task<bool> {
+    , server(capture.log(), fileSys, [this] { return loginStatus.userId(); }, mainChannel, [this](QStringList args) -> QCoro::Task<bool> {
         started.append(args);
         co_return true;
     })
@@ -31,11 +30,6 @@ TestInstance::TestInstance(const QString& loggedInUser)
         loginStatus.setLogin("https://hub.example", loggedInUser, "user" + loggedInUser);
         server.declare(loggedInUser);
     }
-}
-
-QString ipcFile()
-{
-    return app().fileSys().getIpcFile();
 }
 
 QString launchUrl(const QString& userId)

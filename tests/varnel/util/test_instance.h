@@ -18,11 +18,11 @@
 
 // One instance of the client inside the test process: its own log, login state, a runner that
 // answers foregroundWindow and counts the calls, its main channel and its started hand-over
-// server. Instances it would start are recorded instead. All instances share the test App's
-// data folder, as instances of one desktop user do.
+// server. Instances it would start are recorded instead. The instances of one test share its data
+// folder, as instances of one desktop user do.
 class TestInstance {
 public:
-    explicit TestInstance(const QString& loggedInUser = {});
+    explicit TestInstance(const FileSys& fileSys, const QString& loggedInUser = {});
 
     CapturedLog capture;
     ChannelMessenger messenger;
@@ -32,8 +32,6 @@ public:
     int foregroundCalls = 0;
     QList<QStringList> started;
 };
-
-QString ipcFile();
 
 // A launch URL for the user, with a ticket.
 QString launchUrl(const QString& userId);
