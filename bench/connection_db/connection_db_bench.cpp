@@ -20,9 +20,11 @@
 #include "varnel/mgr/connection_db.h"
 #include "varnel/model/connection_data.h"
 #include "varnel/model/connection_db_data.h"
+#include "varnel/util/aes.h"
 #include "varnel/util/background.h"
 #include "varnel/util/database_factory.h"
 #include "varnel/util/file_sys.h"
+#include "varnel/util/loger.h"
 
 namespace {
 
@@ -105,6 +107,8 @@ void fill(ConnectionData& connection, int n)
 struct SessionDb {
     QTemporaryDir dir;
     DatabaseFactory factory{FileSys::getDllDir() + "libsqlite3.so", [](const QString&) {}};
+    Loger log;
+    const Aes aes{log};
     std::unique_ptr<ConnectionDb> store;
 
     SessionDb()
@@ -115,7 +119,7 @@ struct SessionDb {
         env.userId = [] { return QStringLiteral("u1"); };
         env.serverUrl = [] { return QString(); };
         env.confirm = [](QString) -> QCoro::Task<bool> { co_return true; };
-        store = std::make_unique<ConnectionDb>(factory, env);
+        store = std::make_unique<ConnectionDb>(factory, aes, env);
         QCoro::waitFor(store->initSqlite());
 
         QList<ConnectionDbData> rows;
@@ -137,10 +141,10 @@ struct SessionDb {
             row.parentId = folders.at(n % kFolders);
             rows.append(row);
         }
-        const std::function<ConnectionDbData(const ConnectionDbData&)> encipher = [](const ConnectionDbData& row) {
+        const std::function<ConnectionDbData(const ConnectionDbData&)> encipher = [this](const ConnectionDbData& row) {
             ConnectionDbData stored = row;
             if (!row.isFolder())
-                stored.data = row.encryptData(kSuffix);
+                stored.data = row.encryptData(aes, kSuffix);
             return stored;
         };
         const QList<ConnectionDbData> stored = QCoro::waitFor(Background::map(rows, encipher));

@@ -18,7 +18,7 @@
 
 // Drives real widgets on the offscreen platform the way a user would: find by objectName, click
 // by caption or at a point (hit-tested like a real click), type, and answer dialogs through the
-// window's dialog host. waitUntil (test_app.h) waits for what follows.
+// window's dialog host. waitUntil (wait_until.h) waits for what follows.
 namespace UiProbe {
 
 // Once per program: the client's theme, DejaVu Sans as the font, animations off.

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "tests/support/await_task.h"
 #include "tests/support/launch_url.h"
 #include "tests/support/test_app.h"
 #include "varnel/app.h"
@@ -65,7 +66,7 @@ TEST_F(LauncherTest, ACommandLineLaunchFillsTheFormWithoutAskingTheRunner)
     app().setLaunchInfo(launch);
     const qsizetype from = logSize();
 
-    const LoginModel form = QCoro::waitFor(Launcher::loadInitialLoginModel());
+    const LoginModel form = awaitTask(Launcher::loadInitialLoginModel());
     EXPECT_EQ(form.serverUrl, "https://hub.example");
     EXPECT_EQ(form.userName, "ana");
     EXPECT_EQ(app().ipcServer().launchInfo(), launch);
@@ -77,7 +78,7 @@ TEST_F(LauncherTest, TheRunnersInitialUrlBecomesThePendingLaunch)
 {
     initUrl = launchUrlOf(R"({"cliSvrBase":"http://hub.example:80","userName":"bo","userId":"8"})");
     const qsizetype from = logSize();
-    const LoginModel form = QCoro::waitFor(Launcher::loadInitialLoginModel());
+    const LoginModel form = awaitTask(Launcher::loadInitialLoginModel());
     EXPECT_EQ(form.serverUrl, "http://hub.example");
     EXPECT_EQ(form.userName, "bo");
     ASSERT_TRUE(app().ipcServer().launchInfo());
@@ -89,7 +90,7 @@ TEST_F(LauncherTest, TheRunnersInitialUrlBecomesThePendingLaunch)
 TEST_F(LauncherTest, AnInitialUrlThatDoesNotDecodeLeavesTheFormEmpty)
 {
     initUrl = launchUrlOf(R"({"userId":8})");
-    const LoginModel form = QCoro::waitFor(Launcher::loadInitialLoginModel());
+    const LoginModel form = awaitTask(Launcher::loadInitialLoginModel());
     EXPECT_TRUE(form.serverUrl.isEmpty());
     EXPECT_TRUE(form.userName.isEmpty());
     EXPECT_EQ(calls, QStringList({"getInitUrl"}));
@@ -98,7 +99,7 @@ TEST_F(LauncherTest, AnInitialUrlThatDoesNotDecodeLeavesTheFormEmpty)
 TEST_F(LauncherTest, WithoutAnyLaunchTheFormComesFromTheSettings)
 {
     const qsizetype from = logSize();
-    const LoginModel form = QCoro::waitFor(Launcher::loadInitialLoginModel());
+    const LoginModel form = awaitTask(Launcher::loadInitialLoginModel());
     EXPECT_EQ(form.serverUrl, "https://saved.example");
     EXPECT_EQ(form.userName, "saved-user");
     const QString log = logSince(from);
@@ -110,7 +111,7 @@ TEST_F(LauncherTest, ARunnerThatDoesNotAnswerFallsBackToTheSettings)
 {
     ChannelMessenger::instance().setMethodHandler(MainChannel::kMethodChannel, {});
     const qsizetype from = logSize();
-    const LoginModel form = QCoro::waitFor(Launcher::loadInitialLoginModel());
+    const LoginModel form = awaitTask(Launcher::loadInitialLoginModel());
     EXPECT_EQ(form.serverUrl, "https://saved.example");
     EXPECT_EQ(form.userName, "saved-user");
     EXPECT_TRUE(logSince(from).contains("get init url fail, load config"));

@@ -10,6 +10,7 @@
 #include "tests/support/device_rig.h"
 #include "tests/support/putty_home.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait_until.h"
 #include "tests/varnel/autologin/log_tail.h"
 #include "varnel/model/connection_data.h"
 #include "varnel/model/shared_device_setting.h"
@@ -182,7 +183,7 @@ protected:
 
     void cacheHostKey(int port)
     {
-        auto probe = std::make_unique<PuttyTerminal>(core.session(), core.session(), device(1, port, rig->user(), {}, {}), false, 20);
+        auto probe = std::make_unique<PuttyTerminal>(core.session(), device(1, port, rig->user(), {}, {}), false, 20);
         probe->onResize(100, 30);
         ASSERT_TRUE(waitUntil([&] { return screenText(probe->terminal()).contains("Store key in cache?"); }, loginMs));
         probe->onInputData("y\r");
@@ -192,7 +193,7 @@ protected:
 
     void open(std::shared_ptr<ConnectionData> data)
     {
-        session = std::make_unique<PuttyTerminal>(core.session(), core.session(), std::move(data), false, 20);
+        session = std::make_unique<PuttyTerminal>(core.session(), std::move(data), false, 20);
         session->use(std::make_unique<AutoLoginAddon>(core.session()));
         session->use(std::make_unique<ConnectProbe>(connects));
         session->onResize(100, 30);

@@ -17,7 +17,6 @@ protected:
 
     void SetUp() override
     {
-        ensureTestApp();
         connection = std::make_shared<ConnectionData>();
         CliSetting& cli = connection->stDeviceSetting.cliSetting;
         cli.UserPassword = "pw-77";
@@ -46,7 +45,7 @@ protected:
 
     const ChallengeKeys& keys = ChallengeKeys::get();
     std::shared_ptr<ConnectionData> connection;
-    AutoLoginFrame frame(core.log);
+    AutoLoginFrame frame{core.log};
     QStringList sent;
 };
 

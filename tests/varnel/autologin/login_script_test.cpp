@@ -15,7 +15,6 @@ protected:
 
     void SetUp() override
     {
-        ensureTestApp();
         script.outputCallback = [this](const QString& command, const LoginContext&) {
             sent.append(command);
             return acceptOutput;
@@ -27,7 +26,7 @@ protected:
         };
     }
 
-    LoginScript script(core.log);
+    LoginScript script{core.log};
     QStringList sent;
     int modeChanges = 0;
     bool acceptOutput = true;

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "tests/support/wait_until.h"
 #include "tests/varnel/autologin/challenge_keys.h"
 #include "varnel/autologin/open_ssl.h"
 
@@ -8,8 +7,6 @@ namespace {
 
 class OpenSSLTest : public ::testing::Test {
 protected:
-    void SetUp() override { ensureTestApp(); }
-
     const ChallengeKeys& keys = ChallengeKeys::get();
 };
 

@@ -59,7 +59,7 @@ protected:
         ASSERT_TRUE(waitUntil([this] { return !lastUpdateText().isEmpty(); }));
     }
 
-    static void writeIconSettings(const QString& lastUpdate)
+    void writeIconSettings(const QString& lastUpdate)
     {
         writeUserSettings("[deviceicon]\r\nexpireday=30\r\nlastupdate=" + lastUpdate + "\r\n");
     }
@@ -124,7 +124,7 @@ TEST_F(DeviceIconMgrTest, StaleEmptyOrUnreadableLastUpdatesStartAPass)
         const QString before = lastUpdateText();
         // With no types a pass only sets the last update.
         mgr->checkIconExpire();
-        const bool passed = waitUntil([&before] { return lastUpdateText() != before; }, c.pass ? 5000 : 200);
+        const bool passed = waitUntil([&] { return lastUpdateText() != before; }, c.pass ? 5000 : 200);
         EXPECT_EQ(passed, c.pass) << c.lastUpdate.toStdString();
     }
 }
