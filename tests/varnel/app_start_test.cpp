@@ -6,7 +6,7 @@
 #include <QRegularExpression>
 
 #include "tests/support/temp_dir.h"
-#include "tests/support/test_app.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 

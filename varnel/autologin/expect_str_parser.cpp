@@ -28,14 +28,14 @@ int hexDigit(QChar c)
 
 } // namespace
 
-LoginMatcher ExpectStrParser::compile(const QString& expect)
+LoginMatcher ExpectStrParser::compile(Loger& log, const QString& expect)
 {
     const QString pattern = buildRegexStr(expect);
     auto regex = std::make_shared<const LoginRegex>(pattern);
     if (!regex->isValid())
         throw AutoLoginException("invalid regex pattern:'" + pattern + "', build by:'" + expect + "'\nError:"
                                  + regex->errorString());
-    return [regex](const QString& text) { return regex->search(text); };
+    return [regex, &log](const QString& text) { return regex->search(text, log); };
 }
 
 QString ExpectStrParser::buildRegexStr(const QString& expect)

@@ -1,6 +1,5 @@
 #include "varnel/autologin/login_regex.h"
 
-#include "varnel/app.h"
 #include "varnel/util/loger.h"
 
 LoginRegex::LoginRegex(const QString& pattern)
@@ -10,15 +9,15 @@ LoginRegex::LoginRegex(const QString& pattern)
 {
 }
 
-bool LoginRegex::search(const QString& text) const
+bool LoginRegex::search(const QString& text, Loger& log) const
 {
     const QRegularExpressionMatch match = m_regex.match(text);
     if (!match.isValid())
-        logGaveUp(text);
+        logGaveUp(text, log);
     return match.hasMatch();
 }
 
-std::optional<QList<QRegularExpressionMatch>> LoginRegex::matches(const QString& text) const
+std::optional<QList<QRegularExpressionMatch>> LoginRegex::matches(const QString& text, Loger& log) const
 {
     QList<QRegularExpressionMatch> found;
     QRegularExpressionMatchIterator it = m_regex.globalMatch(text);
@@ -26,14 +25,13 @@ std::optional<QList<QRegularExpressionMatch>> LoginRegex::matches(const QString&
         found.append(it.next());
     // The iteration stops at the end of the matches, or at a match that gave up.
     if (!it.isValid()) {
-        logGaveUp(text);
+        logGaveUp(text, log);
         return std::nullopt;
     }
     return found;
 }
 
-void LoginRegex::logGaveUp(const QString& text) const
+void LoginRegex::logGaveUp(const QString& text, Loger& log) const
 {
-    app().log().warn(Logs::putty, "regex match gave up, pattern:'" + m_pattern + "', text length:"
-                                      + QString::number(text.size()));
+    log.warn(Logs::putty, "regex match gave up, pattern:'" + m_pattern + "', text length:" + QString::number(text.size()));
 }

@@ -30,8 +30,8 @@ LoginAction LoginScript::compileExpectItem(const std::shared_ptr<ExpectItem>& it
     m_log.info(Logs::putty, "add login script: " + item->ExpectStr + " " + (masked ? "***" : item->SendStr));
 
     LoginAction action;
-    action.matcher = ExpectStrParser::compile(item->ExpectStr);
-    const QString command = SendStrParser::parseSendStr(item->SendStr);
+    action.matcher = ExpectStrParser::compile(m_log, item->ExpectStr);
+    const QString command = SendStrParser::parseSendStr(m_log, item->SendStr);
     action.action = [this, command](const LoginContext& context) {
         const bool sent = outputCommand(command, context);
         if (!expectItems.empty() && expectItems.back() == context.expectItem)
@@ -141,7 +141,7 @@ bool LoginScript::saveToJson(Json& map, bool debug) const
             if (item->isMasked())
                 entry["SendStr"] = QString(item->SendStr.size(), '*').toStdString();
             else
-                entry["SendStrParsed"] = SendStrParser::parseSendStr(item->SendStr).toStdString();
+                entry["SendStrParsed"] = SendStrParser::parseSendStr(m_log, item->SendStr).toStdString();
         }
         items.push_back(std::move(entry));
     }

@@ -22,9 +22,9 @@ const std::vector<std::pair<QString, char16_t>>& namedChars()
 
 } // namespace
 
-bool SendStrFilter::apply(QString& text) const
+bool SendStrFilter::apply(QString& text, Loger& log) const
 {
-    const std::optional<QList<QRegularExpressionMatch>> found = patten().matches(text);
+    const std::optional<QList<QRegularExpressionMatch>> found = patten().matches(text, log);
     if (!found || found->isEmpty())
         return false;
     QString result;

@@ -5,6 +5,8 @@
 
 #include "varnel/autologin/login_regex.h"
 
+class Loger;
+
 // One rewriting step of a send string: its pattern, the replacement of a match, and what a match
 // means for the carriage return that normally follows the text.
 class SendStrFilter {
@@ -17,8 +19,9 @@ public:
     virtual bool forceCr() const { return false; }
     virtual bool removeCr() const { return false; }
 
-    // Replaces every match in the text; false when there was none (or the match gave up).
-    bool apply(QString& text) const;
+    // Replaces every match in the text; false when there was none (or the match gave up, which is
+    // logged to log).
+    bool apply(QString& text, Loger& log) const;
 };
 
 // "[ctrl+c]", "[shift-a]", "[alt+x]": ctrl gives the control character, shift and alt nothing.

@@ -2,7 +2,7 @@
 
 #include "varnel/autologin/send_str_filter.h"
 
-QString SendStrParser::parseSendStr(const QString& sendStr)
+QString SendStrParser::parseSendStr(Loger& log, const QString& sendStr)
 {
     if (sendStr.isEmpty())
         return sendStr;
@@ -11,7 +11,7 @@ QString SendStrParser::parseSendStr(const QString& sendStr)
     bool key = false;
     QString text = sendStr;
     for (const auto& filter : filters()) {
-        if (!filter->apply(text))
+        if (!filter->apply(text, log))
             continue;
         forced = forced || filter->forceCr();
         removed = removed || filter->removeCr();

@@ -65,7 +65,8 @@ QCoro::Task<WebRsp> WebClient::updateLastProfile(QString deviceId, QString profi
 
 QCoro::Task<DeviceSettingRsp> WebClient::getVarnelDeviceSetting(QString deviceId, QString profileId, std::optional<WebScope> callScope)
 {
-    auto pair = std::make_shared<PasswordKeyPair>();
+    // Made by the prepare step, which runs before any reading.
+    auto pair = std::make_shared<std::optional<PasswordKeyPair>>();
     return call(WebCall<DeviceSettingRsp>::post("VarnelDeviceSetting/getDeviceSetting", scope(callScope))
                     .preparing([this, pair, deviceId, profileId](WebRequest& request) -> QCoro::Task<> {
                         const PasswordKeyPair made = co_await makePasswordKey();
@@ -73,11 +74,11 @@ QCoro::Task<DeviceSettingRsp> WebClient::getVarnelDeviceSetting(QString deviceId
                         json body = json::object();
                         body["profileId"] = profileId.toStdString();
                         body["devId"] = deviceId.toStdString();
-                        body["encKey"] = pair->encKey.toStdString();
+                        body["encKey"] = made.encKey.toStdString();
                         request.body = QByteArray::fromStdString(body.dump());
                     })
                     .reading([pair](const HttpReply& reply, DeviceSettingRsp& rsp) {
-                        WebReaders::deviceSetting(reply, *pair, rsp);
+                        WebReaders::deviceSetting(reply, **pair, rsp);
                     }));
 }
 

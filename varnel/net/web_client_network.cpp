@@ -17,7 +17,8 @@ QString newId()
 template <typename Rsp, typename Read>
 WebCall<Rsp> keyedListCall(WebClient& web, QString path, QString description, WebScope scope, Read read)
 {
-    auto pair = std::make_shared<PasswordKeyPair>();
+    // Made by the prepare step, which runs before any reading.
+    auto pair = std::make_shared<std::optional<PasswordKeyPair>>();
     return WebCall<Rsp>::get(std::move(path), std::move(scope))
         .dataService(std::move(description))
         .preparing([&web, pair](WebRequest& request) -> QCoro::Task<> {
@@ -25,7 +26,7 @@ WebCall<Rsp> keyedListCall(WebClient& web, QString path, QString description, We
             *pair = made;
             request.path += made.encKey;
         })
-        .reading([pair, read](const HttpReply& reply, Rsp& rsp) { read(reply, *pair, rsp); });
+        .reading([pair, read](const HttpReply& reply, Rsp& rsp) { read(reply, **pair, rsp); });
 }
 
 } // namespace

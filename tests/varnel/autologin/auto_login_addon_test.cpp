@@ -96,9 +96,9 @@ TEST(AutoLoginAddonTest, NotSendEntriesBlockCommandsWhateverTheirCase)
 
 TEST(AutoLoginAddonTest, ThePasswordPromptsOfTheLoginAreSecretPrompts)
 {
-    ensureTestApp();
-    PuttyTerminal session(device(0, 23, "admin", "pw", "en"), false, 20);
-    auto owned = std::make_unique<AutoLoginAddon>();
+    TestServices core;
+    PuttyTerminal session(core.session(), device(0, 23, "admin", "pw", "en"), false, 20);
+    auto owned = std::make_unique<AutoLoginAddon>(core.session());
     AutoLoginAddon* addon = owned.get();
     session.use(std::move(owned));
     EXPECT_FALSE(session.waitsForSecret());
@@ -261,7 +261,7 @@ TEST_F(AutoLoginAddonRigTest, ChallengeIsAnsweredDuringTheLoginOnly)
     data->decodeChallengePrivateKey(key);
     data->globalCliSetting.decodeChallengeRule.append(
         DecodeChallengeRule{"Challenge: $(challenge text) Response:", "$(challenge code)"});
-    const LogTail puttyLog;
+    const LogTail puttyLog(core);
     open(data);
     ASSERT_TRUE(ends("R1#")) << text().toStdString();
     EXPECT_TRUE(text().contains("Challenge: "));

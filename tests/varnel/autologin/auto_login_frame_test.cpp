@@ -30,7 +30,7 @@ protected:
             DecodeChallengeRule{"Challenge: $(challenge text) Response:", "$(password)$(challenge code)"});
         frame.connectionData = connection;
         // One mode, which the user prompt ends: the login runs until then.
-        auto mode = std::make_unique<LoginScript>();
+        auto mode = std::make_unique<LoginScript>(core.log);
         mode->name = "Non-privilege Mode";
         mode->addExpectItem(">", "");
         frame.addLoginScript(std::move(mode));
@@ -77,7 +77,7 @@ TEST_F(AutoLoginFrameTest, ChallengesAreAnsweredOnceEachAndOnlyDuringTheLogin)
     // After the login a challenge-looking text is only output: a banner or a file the user shows.
     EXPECT_TRUE(frame.input("R1>"));
     ASSERT_TRUE(frame.loginEnded());
-    const LogTail log;
+    const LogTail log(core);
     EXPECT_FALSE(frame.rawInput("Challenge: " + keys.encipher("300400") + " Response: "));
     EXPECT_EQ(sent.size(), 2);
     EXPECT_FALSE(log.text().contains("matched decode challenge rule"));

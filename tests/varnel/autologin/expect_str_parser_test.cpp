@@ -2,7 +2,8 @@
 
 #include "varnel/autologin/auto_login_exception.h"
 #include "varnel/autologin/expect_str_parser.h"
-#include "tests/support/test_app.h"
+#include "tests/support/captured_log.h"
+#include "tests/varnel/autologin/log_tail.h"
 
 namespace {
 
@@ -15,6 +16,7 @@ struct PatternCase {
 
 TEST(ExpectStrParserTest, BuildsAndMatchesEveryForm)
 {
+    CapturedLog log;
     const std::vector<PatternCase> cases = {
         {"Username:", "(Username\\:)\\s*$", {"Username:", "username:   ", "R1 Username:"}, {"Username: admin", ""}},
         {">", "([^>]>|^>)\\s*$", {"R1>", ">", "R1> "}, {"R1>>", ">>", "R1#"}},
@@ -35,7 +37,7 @@ TEST(ExpectStrParserTest, BuildsAndMatchesEveryForm)
     for (const PatternCase& c : cases) {
         SCOPED_TRACE(c.expect);
         EXPECT_EQ(ExpectStrParser::buildRegexStr(c.expect), QString(c.pattern));
-        const LoginMatcher matcher = ExpectStrParser::compile(c.expect);
+        const LoginMatcher matcher = ExpectStrParser::compile(log.log(), c.expect);
         for (const char* text : c.matches)
             EXPECT_TRUE(matcher(text)) << text;
         for (const char* text : c.misses)
@@ -45,24 +47,27 @@ TEST(ExpectStrParserTest, BuildsAndMatchesEveryForm)
 
 TEST(ExpectStrParserTest, RejectedPatternsAndBadHexAreCompileErrors)
 {
+    CapturedLog log;
     try {
-        ExpectStrParser::compile("regex:(");
+        ExpectStrParser::compile(log.log(), "regex:(");
         FAIL() << "no error";
     } catch (const AutoLoginException& e) {
         EXPECT_TRUE(e.message().startsWith("invalid regex pattern:'(\\s*$', build by:'regex:('\nError:")) << e.message().toStdString();
         EXPECT_TRUE(e.toString().startsWith("Compile Autologin Script Error:\ninvalid regex pattern:"));
     }
     for (const char* bad : {"hex:3", "hex:zz", "hex:+3", "hex: 3"})
-        EXPECT_THROW(ExpectStrParser::compile(bad), AutoLoginException) << bad;
+        EXPECT_THROW(ExpectStrParser::compile(log.log(), bad), AutoLoginException) << bad;
 }
 
 TEST(ExpectStrParserTest, RunawayPatternsGiveUpOnLongLines)
 {
-    ensureTestApp();
+    TestServices core;
+    const LogTail log(core);
     // Each backtracks without end on a line that almost matches; the engine stops them.
     for (const char* expect : {"regex:(a+)+$", "regex:(a|aa)*$", "regex:^(\\w+\\s?)*$"}) {
-        const LoginMatcher matcher = ExpectStrParser::compile(expect);
+        const LoginMatcher matcher = ExpectStrParser::compile(core.log, expect);
         EXPECT_FALSE(matcher(QString(4000, 'a') + "!")) << expect;
+        EXPECT_TRUE(log.hasLine("WARN", "regex match gave up, pattern:'" + ExpectStrParser::buildRegexStr(expect) + "', text length:4001")) << expect;
         EXPECT_TRUE(matcher(QString(10, 'a'))) << expect;
     }
 }

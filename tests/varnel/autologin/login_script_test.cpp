@@ -53,7 +53,7 @@ TEST_F(LoginScriptTest, MaximumCountLimitsMatches)
 
 TEST_F(LoginScriptTest, ARunawayPatternGivesUpAndTheLoginGoesOn)
 {
-    const LogTail log;
+    const LogTail log(core);
     script.addExpectItem("regex:(a+)+$", "never");
     script.addExpectItem("Username:", "admin");
     script.addExpectItem("never", "");

@@ -2,6 +2,7 @@
 
 #include "varnel/autologin/send_str_filter.h"
 #include "varnel/autologin/send_str_parser.h"
+#include "tests/support/captured_log.h"
 
 namespace {
 
@@ -36,8 +37,9 @@ TEST(SendStrParserTest, TurnsSendStringsIntoTypedCharacters)
         {"q[ctrl+c]+\\r", "q\x03\r"},
         {"x-\\r+\\r", "x\r"},
     };
+    CapturedLog log;
     for (const auto& [send, typed] : cases)
-        EXPECT_EQ(SendStrParser::parseSendStr(send), typed) << send.toStdString();
+        EXPECT_EQ(SendStrParser::parseSendStr(log.log(), send), typed) << send.toStdString();
 }
 
 TEST(SendStrParserTest, FiltersRunInOrderWithTheirFlags)

@@ -183,7 +183,7 @@ TEST_F(PuttyTerminalTest, APasswordPastedAtPlinksPromptIsNotAudited)
 {
     make("password");
     startSession();
-    app().config().setLiveAuditLogEnabled(true);
+    core.config.setLiveAuditLogEnabled(true);
     ASSERT_TRUE(session->waitsForSecret());
     session->onPaste("pasted-secret\r");
     EXPECT_FALSE(session->waitsForSecret()); // the answer ended the wait

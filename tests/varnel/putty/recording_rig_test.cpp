@@ -169,7 +169,7 @@ TEST_F(RecordingRigTest, ALongOutputReachesTheExecutionLogWhole)
 TEST_F(RecordingRigTest, APasswordPastedAtTheSshPromptIsWrittenNowhere)
 {
     FakeAuditLog audit;
-    app().config().setLiveAuditLogEnabled(true);
+    core.config.setLiveAuditLogEnabled(true);
     ASSERT_NO_FATAL_FAILURE(open(&audit));
     ASSERT_TRUE(session->waitsForSecret());
     session->onPaste(rig->password() + "\r");
@@ -177,9 +177,9 @@ TEST_F(RecordingRigTest, APasswordPastedAtTheSshPromptIsWrittenNowhere)
     session->onPaste("show version\r");
     ASSERT_TRUE(waitUntil([&] { return rows().size() == 1; }, 5000));
     QCoro::waitFor(session->disconnect());
-    app().config().setLiveAuditLogEnabled(false);
+    core.config.setLiveAuditLogEnabled(false);
     ASSERT_TRUE(waitUntil([&] { return logText().trimmed().endsWith("R1>"); }, 5000));
-    app().log().flush();
+    core.log.flush();
 
     EXPECT_EQ(rows().front().command, "show version");
     ASSERT_FALSE(audit.logs.empty());
@@ -192,7 +192,7 @@ TEST_F(RecordingRigTest, APasswordPastedAtTheSshPromptIsWrittenNowhere)
     // Every file the run wrote: the store, the execution log, and the client's own logs.
     const QByteArray secret = rig->password().toUtf8();
     int files = 0;
-    for (const QString& folder : {dir.path(), app().fileSys().publicDataDir()}) {
+    for (const QString& folder : {dir.path(), core.fileSys.publicDataDir()}) {
         QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
@@ -212,7 +212,7 @@ TEST_F(RecordingRigTest, TheServerReceivesTheSessionsLoginAndCommandAuditRecords
     HubdeckLogin hub(server, "/");
     const QString token = HubdeckLogin::token("u-1", "alice");
     server.acceptToken(token);
-    WebClient web(app().config(), log.log(), app().fileSys());
+    WebClient web(core.config, log.log(), core.fileSys);
     web.initOption();
     web.setApiServerUrl(server.baseUrl());
     web.setAccessToken(token);
@@ -221,7 +221,7 @@ TEST_F(RecordingRigTest, TheServerReceivesTheSessionsLoginAndCommandAuditRecords
     AuditLogSender sender(web, loginStatus);
     const auto uploads = [&server] { return server.requestsTo("/Varnel/UploadLiveAuditLog"); };
 
-    app().config().setLiveAuditLogEnabled(true);
+    core.config.setLiveAuditLogEnabled(true);
     ASSERT_NO_FATAL_FAILURE(open(&sender));
     type(rig->password() + "\r");
     ASSERT_TRUE(shows("R1>")) << text().toStdString();
@@ -230,7 +230,7 @@ TEST_F(RecordingRigTest, TheServerReceivesTheSessionsLoginAndCommandAuditRecords
     type("\r");
     ASSERT_TRUE(waitUntil([&] { return uploads().size() == 2; }, 5000)) << uploads().size();
     QCoro::waitFor(session->disconnect());
-    app().config().setLiveAuditLogEnabled(false);
+    core.config.setLiveAuditLogEnabled(false);
 
     // Both uploads may be in flight at once: the login record is the one without a command.
     auto login = uploads()[0].bodyJson();

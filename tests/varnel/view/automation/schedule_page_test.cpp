@@ -15,9 +15,8 @@
 #include "tests/support/captured_log.h"
 #include "tests/support/hubdeck_command_routes.h"
 #include "tests/support/incident_server_fixture.h"
-#include "tests/support/test_app.h"
 #include "tests/support/ui_probe.h"
-#include "varnel/app.h"
+#include "tests/support/wait_until.h"
 #include "varnel/mgr/device_icon_mgr.h"
 #include "varnel/mgr/full_cmd_mgr.h"
 #include "varnel/mgr/limit_cmd_mgr.h"
@@ -101,8 +100,8 @@ protected:
         fullCmds->setFullCmdList("T2", definitions);
         limits = std::make_unique<LimitCmdMgr>(*web, log.log());
         // Icons count as fresh, so loading the types downloads none.
-        app().config().setIconLastUpdate(std::chrono::system_clock::now());
-        icons = std::make_unique<DeviceIconMgr>(*web, app().config(), app().fileSys(),
+        core.config.setIconLastUpdate(std::chrono::system_clock::now());
+        icons = std::make_unique<DeviceIconMgr>(*web, core.config, core.fileSys,
                                                 [] { return DeviceIconMgr::Domain{"T2", "D2"}; });
         ASSERT_TRUE(run(icons->loadAllDeviceTypes()));
         // Another screen's scope: the page must send the session's own.

@@ -16,7 +16,6 @@
 #include "pentrel/frontend/text_layout_cache_v2.h"
 #include "tests/support/captured_log.h"
 #include "tests/support/compare_rows.h"
-#include "tests/support/test_app.h"
 #include "varnel/compare/compare_controller.h"
 #include "varnel/compare/compare_theme.h"
 #include "varnel/pentrel/pentrel_helper.h"
