@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -46,7 +48,7 @@ public:
     enum class Phase { connecting, sending, receiving };
 
     RequestWatch(QNetworkReply* reply, bool hasBody, const HttpOptions& options,
-                 const HttpClient::CertificateHook& hook)
+                 const HttpClient::CertificateHook& hook, RequestCancel& closing)
         : m_options(options)
         , m_hook(hook)
         , m_context(std::make_unique<QObject>())
@@ -111,10 +113,16 @@ public:
             m_failure = TransportFailure::cancelledText();
             reply->abort();
         };
-        if (m_options.cancel && m_options.cancel->cancelled())
-            cancel();
-        else if (m_options.cancel)
-            m_cancelId = m_options.cancel->watch(cancel);
+        // The owner's cancel and the client's own close.
+        for (RequestCancel* source : {m_options.cancel.get(), &closing}) {
+            if (!source)
+                continue;
+            if (source->cancelled()) {
+                cancel();
+                break;
+            }
+            m_cancels.emplace_back(source, source->watch(cancel));
+        }
     }
 
     ~RequestWatch() { stop(); }
@@ -124,10 +132,9 @@ public:
     {
         m_timer->stop();
         m_deadline->stop();
-        if (m_cancelId) {
-            m_options.cancel->forget(*m_cancelId);
-            m_cancelId.reset();
-        }
+        for (const auto& [source, id] : m_cancels)
+            source->forget(id);
+        m_cancels.clear();
     }
 
     // The failure that ended the request: a time-out, a cancel or a body past its cap.
@@ -261,7 +268,7 @@ private:
     qint64 m_maxBytes;
     QByteArray m_body;
     QString m_failure;
-    std::optional<int> m_cancelId;
+    std::vector<std::pair<RequestCancel*, int>> m_cancels;
     std::optional<PeerCertificate> m_refused;
     QString m_certificateText;
 };
@@ -274,7 +281,12 @@ HttpClient::HttpClient()
 {
 }
 
-HttpClient::~HttpClient() = default;
+HttpClient::~HttpClient()
+{
+    // The manager would delete the replies without finishing them, and the coroutines awaiting
+    // them would wait for ever.
+    close();
+}
 
 QUrl HttpClient::makeUrl(const QString& baseUrl, const QString& path)
 {
@@ -330,7 +342,7 @@ QCoro::Task<HttpClient::RawReply> HttpClient::exchange(QByteArray method, QStrin
         body ? m_manager->sendCustomRequest(request, method, *body) : m_manager->sendCustomRequest(request, method));
     // The request holds its own copy of the body now.
     body.reset();
-    RequestWatch watch(reply.get(), hasBody, options, m_certificateHook);
+    RequestWatch watch(reply.get(), hasBody, options, m_certificateHook, m_closing);
     co_await reply.get();
     watch.stop();
 

@@ -37,6 +37,7 @@ struct HttpOptions {
 // that take a copy of their options when they start, three separate time-outs and a deadline over
 // all three, at most five redirects, only 200 to 299 as success, and a hook that decides on
 // certificates that failed the platform's check. Every failure is thrown as TransportFailure.
+// A client ends the requests in flight before it goes: each fails as cancelled.
 class HttpClient {
 public:
     // Answers whether to accept a certificate that failed verification.
@@ -57,6 +58,11 @@ public:
     // with status 200 to 299. Answers whether it was.
     QCoro::Task<bool> download(QString path, QString file, HttpOptions options);
 
+    // Ends every request in flight, each failing as cancelled before this returns (their awaiting
+    // coroutines run on meanwhile); a request started later fails at once. An owner whose
+    // coroutines read its members after a request calls this before the members go.
+    void close() { m_closing.cancel(); }
+
     // The base URL followed by the path; a path that begins with "http:" or "https:" stands alone.
     // When the joined text holds ":/" once, every "//" after it becomes "/"; "." and ".."
     // segments are then resolved.
@@ -71,4 +77,5 @@ private:
     HttpOptions m_options;
     QSslConfiguration m_sslConfiguration;
     CertificateHook m_certificateHook;
+    RequestCancel m_closing;
 };

@@ -70,6 +70,11 @@ WebClient::WebClient(Config& config, Loger& log, FileSys& fileSys)
 {
 }
 
+WebClient::~WebClient()
+{
+    m_http.close();
+}
+
 bool WebClient::trustCertificate(const PeerCertificate& certificate)
 {
     return CertificateTrust(certificateTrustFile()).add(certificate);

@@ -63,6 +63,8 @@ public:
     using WebMsgbox = std::function<QCoro::Task<>(QString description, StringWebRsp rsp)>;
 
     WebClient(Config& config, Loger& log, FileSys& fileSys);
+    // Ends the calls in flight first, each with its failure, while the members they read are there.
+    ~WebClient();
 
     HttpClient& http() { return m_http; }
 

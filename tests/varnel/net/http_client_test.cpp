@@ -200,6 +200,30 @@ TEST_F(HttpClientTest, CancelAbortsTheRequestInFlight)
     EXPECT_EQ(server->requests().size(), 1);
 }
 
+TEST_F(HttpClientTest, ADestroyedClientEndsItsRequestsAsCancelled)
+{
+    serve(Scheme::http);
+    serveLate("/wait", 20000);
+    auto client = std::make_unique<HttpClient>();
+    // The caller of the request, as a screen's fetch: resumed with the failure, nothing left waiting.
+    const auto fetch = [](HttpClient& http, HttpOptions requestOptions, QString& failure) -> QCoro::Task<> {
+        try {
+            QCoro::Task<HttpReply> sent = http.send("GET", "wait", std::nullopt, std::move(requestOptions));
+            co_await std::move(sent);
+            failure = "none";
+        } catch (const TransportFailure& error) {
+            failure = error.cause() ? error.cause()->message : QString("no cause");
+        }
+    };
+    QString failure;
+    QCoro::Task<> pending = fetch(*client, options(), failure);
+    ASSERT_TRUE(server->waitForRequests(1));
+    client.reset();
+    EXPECT_TRUE(pending.isReady());
+    EXPECT_EQ(failure, "Request cancelled");
+    EXPECT_TRUE(waitUntil([&] { return server->abandonedRequests() == 1; }));
+}
+
 TEST_F(HttpClientTest, FollowsAtMostFiveRedirects)
 {
     serve(Scheme::http);

@@ -315,6 +315,31 @@ TEST_F(WebClientTest, TransportFailureMapping)
     }
 }
 
+TEST_F(WebClientTest, ADestroyedClientEndsItsCallsWithTheirFailure)
+{
+    serve(Scheme::http);
+    logIn();
+    openRoute("GET", "/admin/getUserProfile", [](const HubdeckRequest&) {
+        HubdeckReply reply = HubdeckReply::ok(1);
+        reply.delayMs = 20000;
+        return reply;
+    });
+    const auto fetch = [](WebClient& client, std::optional<RspGetUserProfile>& out) -> QCoro::Task<> {
+        QCoro::Task<RspGetUserProfile> called = client.getUserProfile();
+        RspGetUserProfile rsp = co_await std::move(called);
+        out = std::move(rsp);
+    };
+    std::optional<RspGetUserProfile> got;
+    QCoro::Task<> pending = fetch(*web, got);
+    ASSERT_TRUE(server->waitForRequests(1));
+    WebLogTail log(core);
+    web.reset();
+    EXPECT_TRUE(pending.isReady());
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->errorMessage, "Request cancelled");
+    EXPECT_TRUE(log.texts().contains("ERROR request error: Request cancelled")) << log.texts().join('\n').toStdString();
+}
+
 TEST_F(WebClientTest, DataServiceThrowsWithItsDescription)
 {
     serve(Scheme::http);
