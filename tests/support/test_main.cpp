@@ -2,10 +2,15 @@
 
 #include "varnel/varnel_application.h"
 
-// Qt and fontconfig keep caches until exit that the leak checker would report.
 extern "C" const char* __asan_default_options()
 {
-    return "detect_leaks=0";
+    return "detect_leaks=1";
+}
+
+// What Qt and the system libraries under it keep until exit is theirs; the file names only those.
+extern "C" const char* __lsan_default_options()
+{
+    return "suppressions=" VARNEL_SOURCE_DIR "/tests/support/lsan.supp:print_suppressions=0";
 }
 
 extern "C" const char* __ubsan_default_options()
