@@ -119,7 +119,7 @@ void App::create()
     m_auditLogSender = std::make_unique<AuditLogSender>(*m_web, *m_loginStatus);
     m_sessionFactory = std::make_unique<PuttyTerminalFactory>(m_auditLogSender.get());
     m_connectionMgr = std::make_unique<ConnectionMgr>(ConnectionMgr::Services{
-        *m_config, *m_log, *m_sessionFactory, *m_incidentMgr, *m_connectionDb, *m_fullCmdMgr, *m_limitCmdMgr, *m_web,
+        *m_config, *m_log, *m_fileSys, *m_sessionFactory, *m_incidentMgr, *m_connectionDb, *m_fullCmdMgr, *m_limitCmdMgr, *m_web,
         *m_localCmdDb, *m_executionLogMgr});
     m_batchCmdMgr = std::make_unique<BatchCommandMgr>();
     m_platform = std::make_unique<Platform>(Platform::desktop(*m_mainChannel));

@@ -32,8 +32,8 @@ private:
 
 } // namespace
 
-FakeSession::FakeSession(std::shared_ptr<ConnectionData> data, QStringList& journal)
-    : PuttyTerminal(std::move(data), false, 1)
+FakeSession::FakeSession(SessionServices services, std::shared_ptr<ConnectionData> data, QStringList& journal)
+    : PuttyTerminal(services, std::move(data), false, 1)
     , m_journal(journal)
     , m_name(connectionData()->name)
 {
@@ -83,12 +83,13 @@ QStringList FakeSession::addons() const
     return names;
 }
 
-std::unique_ptr<PuttyTerminal> FakeSessionFactory::makeSession(std::shared_ptr<ConnectionData> data,
-                                                               bool preferKnown, int timeout)
+std::unique_ptr<PuttyTerminal> FakeSessionFactory::makeSession(SessionServices services,
+                                                               std::shared_ptr<ConnectionData> data, bool preferKnown,
+                                                               int timeout)
 {
     preferKnownHostkeys = preferKnown;
     secondsTimeout = timeout;
-    auto session = std::make_unique<FakeSession>(std::move(data), journal);
+    auto session = std::make_unique<FakeSession>(services, std::move(data), journal);
     sessions.push_back(session.get());
     return session;
 }

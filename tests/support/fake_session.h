@@ -12,7 +12,7 @@
 // and is live while the test says so. The journal outlives the session.
 class FakeSession : public PuttyTerminal {
 public:
-    FakeSession(std::shared_ptr<ConnectionData> data, QStringList& journal);
+    FakeSession(SessionServices services, std::shared_ptr<ConnectionData> data, QStringList& journal);
 
     void use(std::unique_ptr<PuttyTerminalAddon> addon) override;
     QCoro::Task<> disconnect() override;

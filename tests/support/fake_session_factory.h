@@ -12,8 +12,8 @@ class FakeSession;
 // Makes fake sessions and keeps the arguments it was given.
 class FakeSessionFactory : public SessionFactory {
 public:
-    std::unique_ptr<PuttyTerminal> makeSession(std::shared_ptr<ConnectionData> data, bool preferKnownHostkeys,
-                                               int secondsTimeout) override;
+    std::unique_ptr<PuttyTerminal> makeSession(SessionServices services, std::shared_ptr<ConnectionData> data,
+                                               bool preferKnownHostkeys, int secondsTimeout) override;
 
     QStringList journal;
     // Every session made, in order; they die with their tabs.

@@ -3,8 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/await_task.h"
-#include "tests/support/test_app.h"
-#include "varnel/app.h"
+#include "tests/support/wait_until.h"
 #include "varnel/mgr/connection_data_mgr.h"
 #include "varnel/mgr/connection_db.h"
 #include "varnel/mgr/connection_mgr.h"
@@ -16,6 +15,7 @@
 #include "varnel/mgr/tenant_domain_mgr.h"
 #include "varnel/model/connection_data.h"
 #include "varnel/net/web_client.h"
+#include "varnel/util/aes.h"
 
 namespace {
 
@@ -25,15 +25,15 @@ const char* const kAuditPath = "/systemSetting/getSystemSetting/LiveAuditLogSett
 
 OpenSessions::OpenSessions(const QByteArray& userSettings)
 {
-    // Sessions read the terminal's size settings of the process.
-    ensureTestApp();
+    qputenv("XDG_DATA_HOME", dir.file("data").toLocal8Bit());
+    fileSys.init();
     config.init(QStringLiteral(VARNEL_SOURCE_DIR "/assets/conf/fix_varnel.ini"), dir.write("varnel.ini", userSettings),
                 dir.file("release.json"));
     EXPECT_TRUE(server.start());
     server.acceptToken(kToken);
     data.install(server);
     setAudit(Audit::on);
-    web = std::make_unique<WebClient>(config, log.log(), app().fileSys());
+    web = std::make_unique<WebClient>(config, log.log(), fileSys);
     web->setApiServerUrl(server.baseUrl());
     web->setAccessToken(kToken);
     domains = std::make_unique<TenantDomainMgr>(log.log());
@@ -46,14 +46,14 @@ OpenSessions::OpenSessions(const QByteArray& userSettings)
     env.userId = [this] { return data.userId; };
     env.serverUrl = [this] { return server.origin(); };
     env.confirm = [](QString) -> QCoro::Task<bool> { co_return true; };
-    connectionDb = std::make_unique<ConnectionDb>(factory, env);
+    connectionDb = std::make_unique<ConnectionDb>(factory, Aes(log.log()), env);
     awaitTask(connectionDb->initSqlite());
     fullCmdMgr = std::make_unique<FullCmdMgr>(*web, log.log());
     limitCmdMgr = std::make_unique<LimitCmdMgr>(*web, log.log());
     localCmdDb = std::make_unique<LocalCmdDb>(log.log(), factory, [this] { return dir.file("cmdhis.db"); },
                                               []() -> QCoro::Task<QStringList> { co_return QStringList{}; });
-    executionLogMgr = std::make_unique<ExecutionLogMgr>(config, app().fileSys());
-    mgr = std::make_unique<ConnectionMgr>(ConnectionMgr::Services{config, log.log(), sessions, *incidentMgr,
+    executionLogMgr = std::make_unique<ExecutionLogMgr>(config, fileSys);
+    mgr = std::make_unique<ConnectionMgr>(ConnectionMgr::Services{config, log.log(), fileSys, sessions, *incidentMgr,
                                                                   *connectionDb, *fullCmdMgr, *limitCmdMgr, *web,
                                                                   *localCmdDb, *executionLogMgr});
 }

@@ -12,6 +12,7 @@
 #include "tests/support/temp_dir.h"
 #include "varnel/util/config.h"
 #include "varnel/util/database_factory.h"
+#include "varnel/util/file_sys.h"
 
 class ConnectionData;
 class ConnectionDataMgr;
@@ -27,7 +28,7 @@ class WebClient;
 
 // An open-session list over fake sessions, with real stores in a temporary folder and real
 // managers talking to a Hubdeck test server on 127.0.0.1 as after a login. The user settings
-// file holds the given text.
+// file holds the given text; the client's folders are in the temporary folder too.
 class OpenSessions {
 public:
     static constexpr const char* kToken = "token-of-user-1";
@@ -49,6 +50,7 @@ public:
     TempDir dir;
     CapturedLog log;
     Config config{log.log()};
+    FileSys fileSys{log.log()};
     HubdeckData data = HubdeckData::twoTenants();
     HubdeckServer server;
     DatabaseFactory factory{dir.file("no-package/libsqlite3.so"), [](const QString&) {}};

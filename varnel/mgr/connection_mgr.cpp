@@ -78,11 +78,13 @@ QCoro::Task<Connection*> ConnectionMgr::openConnection(std::shared_ptr<Connectio
     Loger& log = m_services.log;
     const int secondsTimeout = config.getTerminalTimeout();
     const bool preferKnownHostkeys = config.getPreferKnownHostkeys();
-    std::unique_ptr<PuttyTerminal> session = m_services.sessions.makeSession(data, preferKnownHostkeys, secondsTimeout);
+    const SessionServices sessionServices{config, log, m_services.fileSys};
+    std::unique_ptr<PuttyTerminal> session =
+        m_services.sessions.makeSession(sessionServices, data, preferKnownHostkeys, secondsTimeout);
     auto recorder = std::make_unique<CliRecorder>(data->uniqueId(), m_services.localCmdDb, log);
-    session->use(std::make_unique<PuttyDebugAddon>());
+    session->use(std::make_unique<PuttyDebugAddon>(log));
     session->use(std::make_unique<ReloginAddon>());
-    session->use(std::make_unique<AutoLoginAddon>());
+    session->use(std::make_unique<AutoLoginAddon>(sessionServices));
     session->use(std::make_unique<CliRecordAddon>(*recorder, config, log));
     session->use(std::make_unique<CrlfFixupAddon>());
     QObject::connect(session.get(), &PuttyTerminal::changed, this, &ConnectionMgr::changed);

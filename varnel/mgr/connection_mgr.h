@@ -14,6 +14,7 @@ class Config;
 class ConnectionDb;
 class ConnectionData;
 class ExecutionLogMgr;
+class FileSys;
 class FullCmdMgr;
 class IncidentMgr;
 class LimitCmdMgr;
@@ -41,6 +42,7 @@ public:
     struct Services {
         Config& config;
         Loger& log;
+        FileSys& fileSys;
         SessionFactory& sessions;
         IncidentMgr& incidentMgr;
         ConnectionDb& connectionDb;

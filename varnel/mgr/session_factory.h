@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "varnel/putty/session_services.h"
+
 class AuditLogUploader;
 class ConnectionData;
 class PuttyTerminal;
@@ -10,8 +12,8 @@ class PuttyTerminal;
 class SessionFactory {
 public:
     virtual ~SessionFactory() = default;
-    virtual std::unique_ptr<PuttyTerminal> makeSession(std::shared_ptr<ConnectionData> data, bool preferKnownHostkeys,
-                                                       int secondsTimeout) = 0;
+    virtual std::unique_ptr<PuttyTerminal> makeSession(SessionServices services, std::shared_ptr<ConnectionData> data,
+                                                       bool preferKnownHostkeys, int secondsTimeout) = 0;
 };
 
 // Real sessions over plink.
@@ -20,8 +22,8 @@ public:
     // Live-audit records go to the uploader; none: no uploads.
     explicit PuttyTerminalFactory(AuditLogUploader* auditLog = nullptr) : m_auditLog(auditLog) {}
 
-    std::unique_ptr<PuttyTerminal> makeSession(std::shared_ptr<ConnectionData> data, bool preferKnownHostkeys,
-                                               int secondsTimeout) override;
+    std::unique_ptr<PuttyTerminal> makeSession(SessionServices services, std::shared_ptr<ConnectionData> data,
+                                               bool preferKnownHostkeys, int secondsTimeout) override;
 
 private:
     AuditLogUploader* m_auditLog;

@@ -7,7 +7,7 @@
 #include "tests/support/await_task.h"
 #include "tests/support/fake_session.h"
 #include "tests/support/open_sessions.h"
-#include "tests/support/test_app.h"
+#include "tests/support/wait_until.h"
 #include "varnel/mgr/connection_db.h"
 #include "varnel/model/connection_data.h"
 #include "varnel/model/search_device_info.h"

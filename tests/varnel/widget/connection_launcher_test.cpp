@@ -5,8 +5,8 @@
 #include "tests/support/await_task.h"
 #include "tests/support/open_sessions.h"
 #include "tests/support/ui_probe.h"
+#include "tests/support/wait_until.h"
 #include "tests/varnel/widget/fake_connection_dialogs.h"
-#include "varnel/app.h"
 #include "varnel/mgr/connection_mgr.h"
 #include "varnel/mgr/tenant_domain_mgr.h"
 #include "varnel/model/connection_data.h"
@@ -59,9 +59,9 @@ protected:
     OpenSessions sessions;
     ChannelMessenger messenger;
     LoginStatus loginStatus{sessions.log.log()};
-    MainChannel mainChannel{sessions.log.log(), app().fileSys(), messenger,
+    MainChannel mainChannel{sessions.log.log(), sessions.fileSys, messenger,
                             {[] { return IpcPeer(); }, [](QString) -> QCoro::Task<> { co_return; }}};
-    IpcServer ipc{sessions.log.log(), app().fileSys(), loginStatus, mainChannel,
+    IpcServer ipc{sessions.log.log(), sessions.fileSys, [this] { return loginStatus.userId(); }, mainChannel,
                   [](QStringList) -> QCoro::Task<bool> { co_return false; }};
     FakeConnectionDialogs dialogs;
     ConnectionLauncher launcher{{ipc, *sessions.mgr, *sessions.connectionDataMgr, dialogs, sessions.log.log()}};
