@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 
 #include "pentrel/terminal/terminal.h"
@@ -60,6 +62,9 @@ protected:
         const QString shown = UiProbe::dialogTitle(box()) + ": " + UiProbe::dialogText(box());
         EXPECT_TRUE(UiProbe::clickButton(window.get(), button)) << button.toStdString();
         EXPECT_TRUE(waitUntil([&] { return box() == nullptr; }, 5000));
+        // The box's owner learns its answer when the box is deleted.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
         return shown;
     }
     int logouts() const { return static_cast<int>(sessions.server.requestsTo("/Session/Logout").size()); }
