@@ -160,7 +160,8 @@ QCoro::Task<> ConnectionDataMgr::updateSession(ConnectionData& connection)
         co_await m_web.updateLastProfile(setting.devId, setting.profileId, scope);
         if (setting.profileId == kCustomizedProfile)
             co_await m_web.saveVarnelDeviceSetting(setting, scope);
-    } catch (const WebExeption&) {
-        // Already on the web log; the session opens either way.
+    } catch (const WebExeption& error) {
+        // The session opens or reconnects with its record either way.
+        m_log.warn(Logs::main, "update session failed,err:" + error.message());
     }
 }

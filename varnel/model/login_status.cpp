@@ -41,10 +41,10 @@ QCoro::Task<> LoginStatus::onLogin(WebClient& web, const FileSys& fileSys)
 
 QString LoginStatus::avatarFile(const FileSys& fileSys, const QString& userId)
 {
-    // The id comes from the server's token: it names a file only as a plain name.
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9._-]+$"));
-    const bool usable = plain.match(userId).hasMatch() && userId != QLatin1String(".") && userId != QLatin1String("..");
-    if (usable)
+    // The id comes from the server's token: it names the file only when it holds nothing but
+    // letters, digits, "_" and "-", so that no id can reach outside the data folder.
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_-]+$"));
+    if (plain.match(userId).hasMatch())
         return fileSys.getAvatarFile(userId);
     const QByteArray digest = QCryptographicHash::hash(userId.toUtf8(), QCryptographicHash::Sha256);
     return fileSys.getAvatarFile(QString::fromLatin1(digest.toHex()));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/captured_log.h"
 #include "tests/support/server_data_fixture.h"
 #include "varnel/mgr/tenant_domain_mgr.h"
 #include "varnel/model/login_status.h"
@@ -249,14 +250,18 @@ TEST_F(ConnectionDataMgrTest, UpdateSessionSendsOnlyWhatItShould)
     run(mgr->updateSession(*conn));
     EXPECT_EQ(calls(), QStringList({"POST /Varnel/DeviceProfileRel/updateLastProfile"}));
 
-    // A failed relation update: no save, and nothing reaches the caller.
+    // A failed relation update: no save, and nothing reaches the caller but a warning on the log.
     conn->stDeviceSetting.profileId.clear();
     server->clearRequests();
     server->route("POST", "/Varnel/DeviceProfileRel/updateLastProfile",
                   [](const HubdeckRequest&) { return HubdeckReply::fail(1, "Busy"); });
-    run(mgr->updateSession(*conn));
+    CapturedLog captured;
+    ConnectionDataMgr logged(*web, *domains, captured.log(), [] { return QStringLiteral("user-1"); });
+    run(logged.updateSession(*conn));
     EXPECT_EQ(calls(), QStringList({"POST /Varnel/DeviceProfileRel/updateLastProfile"}));
     EXPECT_EQ(conn->stDeviceSetting.profileId, kCustomized);
+    EXPECT_TRUE(captured.contains("[WARN]") && captured.contains("update session failed,err:"))
+        << captured.text().toStdString();
 
     // A local connection or one without its scope: nothing.
     server->clearRequests();

@@ -24,8 +24,8 @@ TEST(LoginStatusTest, AvatarFileTakesOnlyAPlainUserIdAsItsName)
 {
     TestServices core;
     const FileSys& fileSys = core.fileSys;
-    EXPECT_EQ(LoginStatus::avatarFile(fileSys, "u-1001_a.b"), fileSys.getAvatarFile("u-1001_a.b"));
-    for (const char* id : {"../../.bashrc", "a/b", "..", "", "名前"}) {
+    EXPECT_EQ(LoginStatus::avatarFile(fileSys, "u-1001_A9"), fileSys.getAvatarFile("u-1001_A9"));
+    for (const char* id : {"../../.bashrc", "a/b", "..", "", "名前", "u-1001.b", "a b"}) {
         const QString file = LoginStatus::avatarFile(fileSys, id);
         EXPECT_EQ(QFileInfo(file).absolutePath() + '/', fileSys.userDataDir()) << id;
         EXPECT_TRUE(QFileInfo(file).fileName().contains(QRegularExpression("^avatar-[0-9a-f]{64}\\.png$"))) << id;
