@@ -15,9 +15,18 @@
 #include "varnel/util/log_mask.h"
 #include "varnel/util/loger.h"
 #include "varnel/util/main_channel.h"
-#include "varnel/varnel_app.h"
+#include "varnel/view/home/main_window.h"
+#include "varnel/widget/platform/platform.h"
+#include "varnel/view/home/menu_screens.h"
+#include "varnel/view/session_tabs.h"
 #include "varnel/varnel_application.h"
 #include "varnel/widget/cv/themes.h"
+
+namespace {
+
+bool s_ticketLoginOpen = false;
+
+} // namespace
 
 int VarnelMain::run(int argc, char** argv, const HostStart& hostStart)
 {
@@ -62,25 +71,74 @@ void VarnelMain::runUi(const QStringList& args)
         application.setLaunchInfo(std::move(launch));
     }
     Themes::lightTheme().install(*qApp);
-    auto* window = new VarnelApp(application.connectionMgr(), [] { return app().onQuit(); });
+    auto* window = new MainWindow(homeServices());
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
-    spawnGuarded(firstLogin(window->centralWidget()));
 }
 
-QCoro::Task<> VarnelMain::firstLogin(QPointer<QWidget> home)
+HomeServices VarnelMain::homeServices()
 {
-    auto loading = Launcher::loadInitialLoginModel();
-    LoginModel form = co_await std::move(loading);
+    App& application = app();
+    return HomeServices{
+        application.connectionMgr(),
+        application.connectionDataMgr(),
+        application.connectionDb(),
+        application.loginStatus(),
+        application.batchCmdMgr(),
+        application.findMgr(),
+        application.executionLogMgr(),
+        application.config(),
+        application.log(),
+        application.fileSys(),
+        application.utilFunctions(),
+        application.toastNotification(),
+        *application.platform().urlOpener,
+        *application.platform().fileDialogs,
+        menuScreens(),
+        ticketLoginPage(),
+        Launcher::loadInitialLoginModel,
+        [](QWidget* context) { return app().connectionLauncher().addNewConnection(context); },
+        [] { return app().onQuit(); },
+        [](QWidget* parent) { return new SessionTabs(app().connectionMgr(), parent); },
+    };
+}
+
+MenuScreens& VarnelMain::menuScreens()
+{
+    static MenuScreens* const screens = new MenuScreens();
+    return *screens;
+}
+
+LoginPageHooks VarnelMain::ticketLoginPage()
+{
+    LoginPageHooks hooks;
+    hooks.open = [](QWidget*, LoginModel form, std::function<void()> onDone) {
+        if (s_ticketLoginOpen)
+            return;
+        s_ticketLoginOpen = true;
+        spawnGuarded(ticketLogin(std::move(form), std::move(onDone)));
+    };
+    hooks.isOpen = [] { return s_ticketLoginOpen; };
+    return hooks;
+}
+
+QCoro::Task<> VarnelMain::ticketLogin(LoginModel form, std::function<void()> onDone)
+{
     const std::optional<LaunchInfo> launch = app().ipcServer().launchInfo();
-    if (!launch || launch->ticket.isEmpty())
-        co_return;
-    auto loggingIn = form.autoLogin(*launch);
-    const std::optional<LoginRsp> rsp = co_await std::move(loggingIn);
-    if (!rsp || rsp->hasError() || !home)
-        co_return;
-    auto opening = app().connectionLauncher().addNewConnection(home);
-    co_await std::move(opening);
+    bool loggedIn = false;
+    if (launch && !launch->ticket.isEmpty()) {
+        try {
+            auto loggingIn = form.autoLogin(*launch);
+            const std::optional<LoginRsp> rsp = co_await std::move(loggingIn);
+            loggedIn = rsp && !rsp->hasError();
+        } catch (...) {
+            s_ticketLoginOpen = false;
+            throw;
+        }
+    }
+    s_ticketLoginOpen = false;
+    if (loggedIn)
+        onDone();
 }
 
 void VarnelMain::showStartFailure(const QString& error)

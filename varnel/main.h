@@ -4,9 +4,12 @@
 #include <optional>
 
 #include <QCoro/QCoroTask>
-#include <QPointer>
 #include <QStringList>
 #include <QWidget>
+
+#include "varnel/view/home/home_services.h"
+
+struct MenuScreens;
 
 // The program's entry: error hooks, the application object, start-up and the window.
 class VarnelMain {
@@ -19,11 +22,16 @@ public:
 
     // Keeps the launch carried by the arguments and shows the main window.
     static void runUi(const QStringList& args);
+    // What the main window is built with, from the application's services.
+    static HomeServices homeServices();
 
 private:
     static QCoro::Task<> start(QStringList args);
-    // Until the login page exists: a pending launch with a ticket logs in by itself, and its
-    // devices open once it has.
-    static QCoro::Task<> firstLogin(QPointer<QWidget> home);
+    // The screens the menus open, filled by each screen's area.
+    static MenuScreens& menuScreens();
+    // Until the login page exists: a pending launch with a ticket logs in by itself, and the
+    // page's follow-up runs once it has.
+    static LoginPageHooks ticketLoginPage();
+    static QCoro::Task<> ticketLogin(LoginModel form, std::function<void()> onDone);
     static void showStartFailure(const QString& error);
 };

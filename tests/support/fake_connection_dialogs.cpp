@@ -1,4 +1,4 @@
-#include "tests/varnel/widget/fake_connection_dialogs.h"
+#include "tests/support/fake_connection_dialogs.h"
 
 #include "varnel/model/connection_data.h"
 

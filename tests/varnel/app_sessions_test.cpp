@@ -30,8 +30,8 @@
 #include "varnel/util/file_sys.h"
 #include "varnel/util/ini.h"
 #include "varnel/util/loger.h"
-#include "varnel/varnel_app.h"
 #include "varnel/view/putty_terminal_view.h"
+#include "varnel/view/home/main_window.h"
 #include "varnel/view/session_tabs.h"
 
 namespace {
@@ -52,10 +52,10 @@ QString screen(Connection& connection)
     return helper.getMultiLineText(0, helper.getLineCount());
 }
 
-VarnelApp* mainWindow()
+MainWindow* mainWindow()
 {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* window = dynamic_cast<VarnelApp*>(widget))
+        if (auto* window = dynamic_cast<MainWindow*>(widget))
             return window;
     }
     return nullptr;
@@ -138,7 +138,7 @@ TEST(AppSessionsTest, LaunchLinkLogsInOpensItsDevicesAndQuitLogsOutWithNoPlinkLe
                        {"domainId", "D1"},           {"deviceId", "dev-1"},  {"ticket", "tk-launch"},
                        {"devices", QJsonArray{"dev-2", "dev-1"}}};
     VarnelMain::runUi({launchUrlOf(QJsonDocument(launch).toJson(QJsonDocument::Compact))});
-    VarnelApp* window = mainWindow();
+    MainWindow* window = mainWindow();
     ASSERT_NE(window, nullptr);
 
     ConnectionMgr& connections = app().connectionMgr();

@@ -12,7 +12,7 @@
 #include "tests/support/fake_session.h"
 #include "tests/support/open_sessions.h"
 #include "tests/support/ui_probe.h"
-#include "tests/varnel/widget/fake_connection_dialogs.h"
+#include "tests/support/fake_connection_dialogs.h"
 #include "varnel/mgr/connection_mgr.h"
 #include "varnel/mgr/incident_mgr.h"
 #include "varnel/model/connection_data.h"

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <functional>
+
+#include <QCoro/QCoroTask>
+
+#include "varnel/model/login_model.h"
+
+class BatchCommandMgr;
+class Config;
+class ConnectionDataMgr;
+class ConnectionDb;
+class ConnectionMgr;
+class ExecutionLogMgr;
+class FileDialogs;
+class FileSys;
+class FindMgr;
+class Loger;
+class LoginStatus;
+class QWidget;
+class ToastNotification;
+class UrlOpener;
+class UtilFunctions;
+struct MenuScreens;
+
+// The login page over the main window, as the login screen provides it.
+struct LoginPageHooks {
+    // Opens the page with the form unless one is open already; onDone runs when it closes.
+    std::function<void(QWidget* context, LoginModel form, std::function<void()> onDone)> open;
+    std::function<bool()> isOpen;
+};
+
+// What the main window and its rows work with, handed over by the root when it builds the window.
+struct HomeServices {
+    ConnectionMgr& connectionMgr;
+    ConnectionDataMgr& connectionDataMgr;
+    ConnectionDb& connectionDb;
+    LoginStatus& loginStatus;
+    BatchCommandMgr& batchCmdMgr;
+    FindMgr& findMgr;
+    ExecutionLogMgr& executionLogMgr;
+    Config& config;
+    Loger& log;
+    const FileSys& fileSys;
+    UtilFunctions& utilFunctions;
+    ToastNotification& toast;
+    UrlOpener& urlOpener;
+    FileDialogs& fileDialogs;
+    MenuScreens& screens;
+    LoginPageHooks loginPage;
+    // The first login form: from a launch, the runner's initial URL or the saved settings.
+    std::function<QCoro::Task<LoginModel>()> loadInitialLoginModel;
+    // Opens the pending launch's devices.
+    std::function<QCoro::Task<>(QWidget* context)> addNewConnection;
+    // Ends the sessions and the server login before the window closes.
+    std::function<QCoro::Task<>()> onQuit;
+    // The session tabs, filling the rest of the page.
+    std::function<QWidget*(QWidget* parent)> tabView;
+};
