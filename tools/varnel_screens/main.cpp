@@ -34,7 +34,7 @@ int main(int argc, char** argv)
     installKitTextRules();
     Animations::setEnabled(false);
 
-    const QList<Scene> scenes = kitScenes() + controlScenes() + compareScenes() + scheduleScenes();
+    const QList<Scene> scenes = kitScenes() + controlScenes() + compareScenes() + scheduleScenes() + homeScenes();
     if (parser.isSet("list")) {
         for (const Scene& scene : scenes)
             std::printf("%s\n", qPrintable(scene.name));

@@ -24,3 +24,4 @@ QList<Scene> kitScenes();
 QList<Scene> controlScenes();
 QList<Scene> compareScenes();
 QList<Scene> scheduleScenes();
+QList<Scene> homeScenes();

@@ -1,0 +1,94 @@
+#include "tests/varnel/view/home/home_fixture.h"
+
+#include "tests/support/test_app.h"
+#include "varnel/app.h"
+#include "varnel/mgr/connection_mgr.h"
+#include "varnel/net/web_client.h"
+#include "varnel/util/file_sys.h"
+
+HomeFixture::HomeFixture(const QByteArray& userSettings)
+    : sessions(userSettings)
+    , findMgr([this]() -> PentrelController* {
+        Connection* selected = sessions.mgr->getSelectedConnection();
+        return selected ? &selected->pentrelController() : nullptr;
+    })
+    , utils({*sessions.mgr, *sessions.connectionDataMgr, dialogs, *sessions.web, loginStatus, *sessions.incidentMgr,
+             sessions.config, sessions.log.log(), *platform.processExit})
+    , services{
+          *sessions.mgr,
+          *sessions.connectionDataMgr,
+          *sessions.connectionDb,
+          loginStatus,
+          batch,
+          findMgr,
+          *sessions.executionLogMgr,
+          sessions.config,
+          sessions.log.log(),
+          app().fileSys(),
+          utils,
+          toast,
+          *platform.urlOpener,
+          *platform.fileDialogs,
+          screens,
+          LoginPageHooks{[this](QWidget*, LoginModel form, std::function<void()> onDone) {
+                             journal.append("login page " + form.serverUrl + " " + form.userName);
+                             loginPageOpen = true;
+                             loginPageDone = std::move(onDone);
+                         },
+                         [this] { return loginPageOpen; }},
+          [this]() -> QCoro::Task<LoginModel> {
+              journal.append("initial form");
+              LoginModel form;
+              form.serverUrl = "https://hub.test";
+              form.userName = "alice";
+              co_return form;
+          },
+          [this](QWidget* context) -> QCoro::Task<> {
+              journal.append("add new connection " + context->objectName());
+              co_return;
+          },
+          [this]() -> QCoro::Task<> {
+              journal.append("quit");
+              auto closing = sessions.mgr->closeAllConnections();
+              co_await std::move(closing);
+              if (loginStatus.isLogin()) {
+                  auto loggingOut = sessions.web->logout();
+                  co_await std::move(loggingOut);
+                  journal.append("logged out " + QString::number(logouts()));
+                  loginStatus.onLogout();
+              }
+          },
+          // A plain area: a terminal view would start its session.
+          [](QWidget* parent) {
+              auto* area = new QWidget(parent);
+              area->setObjectName(QStringLiteral("tabArea"));
+              area->setFocusPolicy(Qt::StrongFocus);
+              return area;
+          },
+      }
+{
+}
+
+void HomeFixture::SetUp()
+{
+    UiTest::SetUp();
+    // Open: a logout ends the client's token, and the next logout must still reach the route.
+    sessions.server.route("POST", "/Session/Logout", [this](const HubdeckRequest&) { return logoutReply; },
+                          HubdeckServer::Access::open);
+}
+
+QString HomeFixture::answer(QWidget* over, const QString& button)
+{
+    const auto box = [over] { return UiProbe::topDialog(over); };
+    if (!waitUntil([&] { return box() != nullptr; }, 5000))
+        return "no box";
+    const QString shown = UiProbe::dialogTitle(box()) + ": " + UiProbe::dialogText(box());
+    EXPECT_TRUE(UiProbe::clickButton(over, button)) << button.toStdString();
+    EXPECT_TRUE(waitUntil([&] { return box() == nullptr; }, 5000));
+    return shown;
+}
+
+int HomeFixture::logouts() const
+{
+    return static_cast<int>(sessions.server.requestsTo("/Session/Logout").size());
+}
