@@ -4,6 +4,7 @@
 
 #include "tests/support/captured_log.h"
 #include "tests/support/server_data_fixture.h"
+#include "tests/support/wait_until.h"
 #include "varnel/mgr/tenant_domain_mgr.h"
 #include "varnel/model/login_status.h"
 #include "varnel/model/shared_device_setting.h"
@@ -260,7 +261,9 @@ TEST_F(ConnectionDataMgrTest, UpdateSessionSendsOnlyWhatItShould)
     run(logged.updateSession(*conn));
     EXPECT_EQ(calls(), QStringList({"POST /Varnel/DeviceProfileRel/updateLastProfile"}));
     EXPECT_EQ(conn->stDeviceSetting.profileId, kCustomized);
-    EXPECT_TRUE(captured.contains("[WARN]") && captured.contains("update session failed,err:"))
+    // The logger writes on its own thread.
+    EXPECT_TRUE(waitUntil([&] { return captured.contains("[WARN]") && captured.contains("update session failed,err:"); },
+                          5000))
         << captured.text().toStdString();
 
     // A local connection or one without its scope: nothing.

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QLocale>
 #include <QPointer>
+#include <QTimer>
 
 #include "varnel/util/guarded_task.h"
 #include "varnel/view/home/home_page.h"
@@ -36,12 +37,13 @@ QCoro::Task<> MainWindow::askToClose()
 {
     const QPointer<MainWindow> self(this);
     auto asking = m_closeHook();
-    const bool close = co_await std::move(asking);
+    const bool approved = co_await std::move(asking);
     if (!self)
         co_return;
     m_asking = false;
-    if (!close)
+    if (!approved)
         co_return;
     m_approved = true;
-    QMainWindow::close();
+    // The hook may have answered within the close request itself, which closes nothing again.
+    QTimer::singleShot(0, this, [this] { close(); });
 }

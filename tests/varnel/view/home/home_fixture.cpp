@@ -83,8 +83,17 @@ QString HomeFixture::answer(QWidget* over, const QString& button)
     if (!waitUntil([&] { return box() != nullptr; }, 5000))
         return "no box";
     const QString shown = UiProbe::dialogTitle(box()) + ": " + UiProbe::dialogText(box());
-    EXPECT_TRUE(UiProbe::clickButton(over, button)) << button.toStdString();
-    EXPECT_TRUE(waitUntil([&] { return box() == nullptr; }, 5000));
+    // A box opened just now is laid out when the event loop next runs, and a closed one may linger
+    // until it is deleted: the click goes to the open box's button once it has a size.
+    DialogEntry* open = box();
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const QAbstractButton* target = UiProbe::button(open, button);
+            return target && !target->size().isEmpty();
+        },
+        5000));
+    EXPECT_TRUE(UiProbe::clickButton(open, button)) << button.toStdString();
+    EXPECT_TRUE(waitUntil([&] { return box() != open; }, 5000));
     return shown;
 }
 

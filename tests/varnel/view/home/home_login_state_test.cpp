@@ -180,7 +180,7 @@ TEST_F(HomeLoginStateTest, InfoRowsOnlyCloseTheMenuAndLogOutLeavesTheSessionsOpe
     EXPECT_TRUE(loginStatus.isLogin());
     EXPECT_EQ(logouts(), 0);
 
-    logoutReply = HubdeckReply::fail(5, "server busy", 500);
+    logoutReply = HubdeckReply::fail(5, "server busy");
     openMenu();
     QAction* logOut = state->menu()->findChild<QAction*>("accountLogOut");
     ASSERT_NE(logOut, nullptr);

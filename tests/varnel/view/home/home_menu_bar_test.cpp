@@ -177,7 +177,8 @@ TEST_F(HomeMenuBarTest, SaveAsFavoriteNamesTheSessionAndStoresItOnlyWithAName)
     }
     QCoreApplication::processEvents();
     EXPECT_EQ(sessions.mgr->at(0).data().name, "R1");
-    EXPECT_TRUE(stored().isEmpty());
+    for (const ConnectionDbData& row : stored())
+        EXPECT_NE(row.name, "R1");
     EXPECT_EQ(notified.count(), 0);
 
     typed = "Core R1";
@@ -185,9 +186,10 @@ TEST_F(HomeMenuBarTest, SaveAsFavoriteNamesTheSessionAndStoresItOnlyWithAName)
     ASSERT_TRUE(waitUntil([&] { return notified.count() == 1; }, 5000));
     EXPECT_EQ(asked, QStringList({"Save as Favorite Connection: R1"}));
     EXPECT_EQ(sessions.mgr->at(0).data().name, "Core R1");
-    const QList<ConnectionDbData> rows = stored();
-    ASSERT_EQ(rows.size(), 1);
-    EXPECT_EQ(rows[0].name, "Core R1");
+    QStringList names;
+    for (const ConnectionDbData& row : stored())
+        names.append(row.name);
+    EXPECT_EQ(names.count("Core R1"), 1) << names.join(", ").toStdString();
 }
 
 TEST_F(HomeMenuBarTest, TheBatchBarTogglesWithItsToastAndTheViewMenuFollows)

@@ -127,16 +127,14 @@ TEST_F(MainWindowTest, ConnectionShortcutsOpenTheirScreensOnceAndPlainKeysStayWi
 
 TEST_F(MainWindowTest, TheFocusComesBackToThePageWhenTheLastTabCloses)
 {
-    main->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
     openSessions(1);
     QWidget* other = main->findChild<QWidget*>("tabArea");
     other->setFocus();
-    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() != page(); }, 5000));
+    ASSERT_EQ(main->focusWidget(), other);
     sessions.mgr->remove(0);
-    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == page(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return main->focusWidget() == page(); }, 5000));
     // So the window's shortcuts work without a click into it.
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(main->focusWidget(), Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_TRUE(waitUntil([&] { return dialogs.shownTypes.size() == 1; }, 5000));
 }
 
@@ -145,7 +143,7 @@ TEST_F(MainWindowTest, ClosingWithoutALiveSessionQuitsAndClosesWithoutAsking)
     FakeSession& session = sessions.open(OpenSessions::local("R1"));
     session.live = false;
     main->close();
-    ASSERT_TRUE(waitUntil([&] { return !main->isVisible(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !main->isVisible(); }, 5000)) << journal.join(", ").toStdString();
     EXPECT_EQ(UiProbe::topDialog(main.get()), nullptr);
     EXPECT_EQ(journal, QStringList({"quit"}));
     EXPECT_TRUE(sessions.sessions.journal.contains("R1 release"));
