@@ -59,16 +59,23 @@ QCoro::Task<> UtilFunctions::logout(QWidget* context)
     m_services.loginStatus.onLogout();
 }
 
+QCoro::Task<bool> UtilFunctions::confirmExit(QWidget* context)
+{
+    if (!m_services.connectionMgr.anyLive())
+        co_return true;
+    auto asking = UtilWidgets::msgBox(
+        context, QStringLiteral("Are you sure you want to disconnect all connections and exit the Varnel?"),
+        {.yesno = true});
+    const bool yes = co_await std::move(asking);
+    co_return yes;
+}
+
 QCoro::Task<> UtilFunctions::exitApp(QWidget* context)
 {
-    if (m_services.connectionMgr.anyLive()) {
-        auto asking = UtilWidgets::msgBox(
-            context, QStringLiteral("Are you sure you want to disconnect all connections and exit the Varnel?"),
-            {.yesno = true});
-        const bool yes = co_await std::move(asking);
-        if (!yes)
-            co_return;
-    }
+    auto asking = confirmExit(context);
+    const bool yes = co_await std::move(asking);
+    if (!yes)
+        co_return;
     m_services.log.flush();
     m_services.processExit.exit(0);
 }

@@ -35,6 +35,8 @@ public:
     QCoro::Task<> logout(QWidget* context);
     // Ends the client at once once the user agrees; its sessions and login end with the process.
     QCoro::Task<> exitApp(QWidget* context);
+    // True when no session is live, else whether the user agrees to end them all and exit.
+    QCoro::Task<bool> confirmExit(QWidget* context);
     QCoro::Task<> pasteToTerminal();
     void copyTerminalSelection();
     void focusTerminalView();

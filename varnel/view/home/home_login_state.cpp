@@ -85,14 +85,7 @@ QMenu* HomeLoginState::menu() const
 
 void HomeLoginState::onLoginPressed()
 {
-    LoginModel form;
-    form.fromConfig(m_services.config, m_services.log);
-    const QPointer<HomeLoginState> self(this);
-    auto addNewConnection = m_services.addNewConnection;
-    m_services.loginPage.open(this, std::move(form), [self, addNewConnection] {
-        if (self)
-            spawnGuarded(addNewConnection(self));
-    });
+    openSavedLoginPage(m_services, this);
 }
 
 void HomeLoginState::onLogoutPressed()

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include <QPointer>
 #include <QUrl>
 
 #include "varnel/mgr/batch_command_mgr.h"
@@ -222,14 +221,7 @@ QCoro::Task<> HomeMenuBar::onFileLogout()
         co_await std::move(loggingOut);
         co_return;
     }
-    LoginModel form;
-    form.fromConfig(m_services.config, m_services.log);
-    const QPointer<HomeMenuBar> self(this);
-    auto addNewConnection = m_services.addNewConnection;
-    m_services.loginPage.open(this, std::move(form), [self, addNewConnection] {
-        if (self)
-            spawnGuarded(addNewConnection(self));
-    });
+    openSavedLoginPage(m_services, this);
 }
 
 QCoro::Task<> HomeMenuBar::onFileExit()

@@ -16,7 +16,6 @@
 #include "varnel/view/home/main_window.h"
 #include "varnel/widget/cv/dialog_host.h"
 #include "varnel/widget/cv/message_box.h"
-#include "varnel/widget/cv/util_widgets.h"
 #include "varnel/widget/util_functions.h"
 
 namespace {
@@ -100,11 +99,7 @@ QCoro::Task<> HomePage::openFirstLogin()
     LoginModel form = co_await std::move(loading);
     if (!self)
         co_return;
-    auto addNewConnection = m_services.addNewConnection;
-    m_services.loginPage.open(this, std::move(form), [self, addNewConnection] {
-        if (self)
-            spawnGuarded(addNewConnection(self));
-    });
+    openLoginPage(m_services, this, std::move(form));
 }
 
 void HomePage::onListenConnectionMgr()
@@ -173,14 +168,10 @@ void HomePage::addCloseWindowCallback(MainWindow* window)
 
 QCoro::Task<bool> HomePage::onCloseRequested()
 {
-    if (m_services.connectionMgr.anyLive()) {
-        auto asking = UtilWidgets::msgBox(
-            this, QStringLiteral("Are you sure you want to disconnect all connections and exit the Varnel?"),
-            {.yesno = true});
-        const bool yes = co_await std::move(asking);
-        if (!yes)
-            co_return false;
-    }
+    auto asking = m_services.utilFunctions.confirmExit(this);
+    const bool yes = co_await std::move(asking);
+    if (!yes)
+        co_return false;
     auto quitting = m_services.onQuit();
     co_await std::move(quitting);
     co_return true;

@@ -57,3 +57,9 @@ struct HomeServices {
     // The session tabs, filling the rest of the page.
     std::function<QWidget*(QWidget* parent)> tabView;
 };
+
+// Opens the login page over the context's window with the form; when it closes, the pending
+// launch's devices open.
+void openLoginPage(const HomeServices& services, QWidget* context, LoginModel form);
+// The same with the form of the saved settings.
+void openSavedLoginPage(const HomeServices& services, QWidget* context);
