@@ -95,6 +95,7 @@ HomeServices VarnelMain::homeServices()
         *application.platform().urlOpener,
         *application.platform().fileDialogs,
         menuScreens(),
+        application.loginServices(),
         ticketLoginPage(),
         Launcher::loadInitialLoginModel,
         [](QWidget* context) { return app().connectionLauncher().addNewConnection(context); },

@@ -17,7 +17,7 @@ void openLoginPage(const HomeServices& services, QWidget* context, LoginModel fo
 
 void openSavedLoginPage(const HomeServices& services, QWidget* context)
 {
-    LoginModel form;
+    LoginModel form(services.loginServices);
     form.fromConfig(services.config, services.log);
     openLoginPage(services, context, std::move(form));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include <QCoro/QCoroTask>
 
@@ -21,6 +22,7 @@ class QWidget;
 class ToastNotification;
 class UrlOpener;
 class UtilFunctions;
+struct LoginServices;
 struct MenuScreens;
 
 // The login page over the main window, as the login screen provides it.
@@ -47,6 +49,8 @@ struct HomeServices {
     UrlOpener& urlOpener;
     FileDialogs& fileDialogs;
     MenuScreens& screens;
+    // What a login form made here talks to.
+    std::shared_ptr<LoginServices> loginServices;
     LoginPageHooks loginPage;
     // The first login form: from a launch, the runner's initial URL or the saved settings.
     std::function<QCoro::Task<LoginModel>()> loadInitialLoginModel;

@@ -1,7 +1,5 @@
 #include "tests/varnel/view/home/home_fixture.h"
 
-#include "tests/support/test_app.h"
-#include "varnel/app.h"
 #include "varnel/mgr/connection_mgr.h"
 #include "varnel/net/web_client.h"
 #include "varnel/util/file_sys.h"
@@ -24,12 +22,13 @@ HomeFixture::HomeFixture(const QByteArray& userSettings)
           *sessions.executionLogMgr,
           sessions.config,
           sessions.log.log(),
-          app().fileSys(),
+          sessions.fileSys,
           utils,
           toast,
           *platform.urlOpener,
           *platform.fileDialogs,
           screens,
+          loginServices,
           LoginPageHooks{[this](QWidget*, LoginModel form, std::function<void()> onDone) {
                              journal.append("login page " + form.serverUrl + " " + form.userName);
                              loginPageOpen = true;
@@ -38,7 +37,7 @@ HomeFixture::HomeFixture(const QByteArray& userSettings)
                          [this] { return loginPageOpen; }},
           [this]() -> QCoro::Task<LoginModel> {
               journal.append("initial form");
-              LoginModel form;
+              LoginModel form(loginServices);
               form.serverUrl = "https://hub.test";
               form.userName = "alice";
               co_return form;

@@ -7,6 +7,7 @@
 #include "tests/support/open_sessions.h"
 #include "tests/support/ui_probe.h"
 #include "varnel/mgr/batch_command_mgr.h"
+#include "varnel/model/login_services.h"
 #include "varnel/model/login_status.h"
 #include "varnel/pentrel/find_mgr.h"
 #include "varnel/view/home/home_services.h"
@@ -36,6 +37,9 @@ protected:
     ToastNotification toast;
     UtilFunctions utils;
     MenuScreens screens;
+    std::shared_ptr<LoginServices> loginServices = std::make_shared<LoginServices>(
+        LoginServices{*sessions.web, sessions.config, sessions.log.log(), sessions.fileSys, loginStatus,
+                      [](const QString&) { return true; }, []() -> QCoro::Task<> { co_return; }});
     HubdeckReply logoutReply = HubdeckReply::ok(nullptr);
     // "login page", "initial form", "add new connection <context>", "quit", "logout"...
     QStringList journal;

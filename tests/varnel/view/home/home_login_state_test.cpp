@@ -12,7 +12,6 @@
 #include "tests/support/await_task.h"
 #include "tests/support/fake_session.h"
 #include "tests/varnel/view/home/home_fixture.h"
-#include "varnel/app.h"
 #include "varnel/mgr/connection_mgr.h"
 #include "varnel/util/file_sys.h"
 #include "varnel/widget/cv/normal_tooltip.h"
@@ -50,7 +49,7 @@ protected:
     void logIn(const QString& userId, const QString& name)
     {
         loginStatus.setLogin(sessions.server.origin(), userId, name);
-        awaitTask(loginStatus.onLogin(*sessions.web, app().fileSys()));
+        awaitTask(loginStatus.onLogin(*sessions.web, sessions.fileSys));
         ASSERT_TRUE(waitUntil([&] { return find<QLabel>("accountName") != nullptr; }, 5000));
     }
     template <typename T = QWidget>
