@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "varnel/varnel_application.h"
 
 extern "C" const char* __asan_default_options()
@@ -29,6 +33,16 @@ int main(int argc, char** argv)
         qputenv("VARNEL_ASSETS_DIR", VARNEL_PACKAGE_DIR "/resources/");
     VarnelApplication::setOrganizationName("Corvane");
     VarnelApplication::setApplicationName("VarnelTests");
-    VarnelApplication application(argc, argv);
-    return RUN_ALL_TESTS();
+    int result = 0;
+    {
+        VarnelApplication application(argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+#if defined(__SANITIZE_ADDRESS__)
+    // Leaks are looked for here rather than at exit: the cipher library's exit clean-up forgets
+    // what it keeps for each thread still running, and a library thread that ends after it would
+    // leave that behind as a leak of nobody's.
+    __lsan_do_leak_check();
+#endif
+    return result;
 }

@@ -1,5 +1,8 @@
 #include "tests/varnel/view/home/home_fixture.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
 #include "varnel/mgr/connection_mgr.h"
 #include "varnel/net/web_client.h"
 #include "varnel/util/file_sys.h"
@@ -93,6 +96,9 @@ QString HomeFixture::answer(QWidget* over, const QString& button)
         5000));
     EXPECT_TRUE(UiProbe::clickButton(open, button)) << button.toStdString();
     EXPECT_TRUE(waitUntil([&] { return box() != open; }, 5000));
+    // The box's owner learns its answer when the box is deleted.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
     return shown;
 }
 

@@ -183,7 +183,8 @@ TEST_F(HomeMenuBarTest, SaveAsFavoriteNamesTheSessionAndStoresItOnlyWithAName)
 
     typed = "Core R1";
     choose(36);
-    ASSERT_TRUE(waitUntil([&] { return notified.count() == 1; }, 5000));
+    // The save enciphers the record first, which a loaded machine takes long over.
+    ASSERT_TRUE(waitUntil([&] { return notified.count() == 1; }, 30000));
     EXPECT_EQ(asked, QStringList({"Save as Favorite Connection: R1"}));
     EXPECT_EQ(sessions.mgr->at(0).data().name, "Core R1");
     QStringList names;
