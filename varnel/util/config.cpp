@@ -54,6 +54,8 @@ void Config::reload()
 
 QString Config::getProductVersion() const { return m_pair.getValue("generic", "ProductVersion"); }
 QString Config::getSoftwareVersion() const { return m_pair.getValue("generic", "SoftwareVersion"); }
+QString Config::getCopyright() const { return m_pair.getValue("generic", "Copyright"); }
+QString Config::getLegalNotice() const { return m_pair.getValue("generic", "LegalNotice"); }
 bool Config::getLicenseAgreed() const { return m_pair.getInt("generic", "license.agreed", 0) == 1; }
 bool Config::setLicenseAgreed() { return write("generic", "license.agreed", 1); }
 
@@ -95,6 +97,8 @@ bool Config::setCheckVersionTime(TimePoint time) { return write("login", "checkV
 QString Config::getCompatibilityWebsiteUrl() const { return m_pair.getValue("url", "website.compatibility"); }
 QString Config::getDownloadWebsiteUrl() const { return m_pair.getValue("url", "website.download"); }
 QString Config::getHelpUrl() const { return m_pair.getValue("url", "help"); }
+QString Config::getCompanyWebsiteUrl() const { return m_pair.getValue("url", "website.company"); }
+QString Config::getOpenSourceNoticeUrl() const { return m_pair.getValue("url", "website.opensource"); }
 
 QString Config::getTerminalFontName() const { return m_pair.getValue("terminalView", "font.name"); }
 bool Config::setTerminalFontName(const QString& name) { return write("terminalView", "font.name", name); }
@@ -146,7 +150,8 @@ QStringList Config::getNotSendCommands() const
 
 QStringList Config::getPromptSpliters() const
 {
-    return readJsonList("identifing", "spliters", false, "parser prompt spliters fail ");
+    // A fresh settings file without separators is no fault: it simply has none.
+    return readJsonList("identifing", "spliters", false, "parser prompt spliters fail ", Absent::empty);
 }
 
 bool Config::setPromptSpliters(const QStringList& spliters)
@@ -156,7 +161,7 @@ bool Config::setPromptSpliters(const QStringList& spliters)
 
 QStringList Config::getMorePrompts() const
 {
-    return readJsonList("identifing", "mores", false, "parser more prompts fail ");
+    return readJsonList("identifing", "mores", false, "parser more prompts fail ", Absent::empty);
 }
 
 int Config::getSpacesOfTab() const { return m_pair.getInt("compare", "spaces_of_tab", 4); }
@@ -186,11 +191,15 @@ int Config::getSavecmdMaxSize() const { return m_pair.getInt("localcmd", "savecm
 int Config::getLogFileMaxSize() const { return m_pair.getInt("log", "file.maxsize", 2); }
 QString Config::getSessionDbKeySuffix() const { return m_pair.getValue("sessiondb", "key.suffix", "@^*)-qz"); }
 
-QStringList Config::readJsonList(const QString& section, const QString& key, bool trim, const char* failText) const
+QStringList Config::readJsonList(const QString& section, const QString& key, bool trim, const char* failText,
+                                 Absent absent) const
 {
+    const std::optional<QString> stored = m_pair.find(section, key);
+    if (!stored && absent == Absent::empty)
+        return {};
     QStringList items;
     try {
-        const json value = json::parse(m_pair.getValue(section, key).toStdString());
+        const json value = json::parse(stored.value_or(QString()).toStdString());
         if (!value.is_array())
             throw std::runtime_error("not a list");
         for (const json& item : value) {

@@ -37,6 +37,9 @@ public:
     // generic
     QString getProductVersion() const;
     QString getSoftwareVersion() const;
+    // The maker's copyright line and legal warning (About box).
+    QString getCopyright() const;
+    QString getLegalNotice() const;
     bool getLicenseAgreed() const;
     bool setLicenseAgreed();
 
@@ -69,6 +72,9 @@ public:
     QString getCompatibilityWebsiteUrl() const;
     QString getDownloadWebsiteUrl() const;
     QString getHelpUrl() const;
+    // The maker's web site and its page of open-source notices (About box).
+    QString getCompanyWebsiteUrl() const;
+    QString getOpenSourceNoticeUrl() const;
 
     // terminalView
     QString getTerminalFontName() const;
@@ -133,7 +139,10 @@ public:
     static QString dateText(TimePoint time);
 
 private:
-    QStringList readJsonList(const QString& section, const QString& key, bool trim, const char* failText) const;
+    // What a list key that neither file holds reads as: a failed parse, or quietly the empty list.
+    enum class Absent { fails, empty };
+    QStringList readJsonList(const QString& section, const QString& key, bool trim, const char* failText,
+                             Absent absent = Absent::fails) const;
     bool writeJsonList(const QString& section, const QString& key, const QStringList& items);
     // False, and logged, when the value is refused (a line end in it) or cannot be written.
     bool write(const QString& section, const QString& key, const QString& value);

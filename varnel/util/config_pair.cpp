@@ -14,11 +14,14 @@ void ConfigPair::load()
 
 QString ConfigPair::getValue(const QString& section, const QString& key, const QString& def) const
 {
+    return find(section, key).value_or(def);
+}
+
+std::optional<QString> ConfigPair::find(const QString& section, const QString& key) const
+{
     if (auto value = m_conf.getValue(section, key))
-        return *value;
-    if (auto value = m_fix.getValue(section, key))
-        return *value;
-    return def;
+        return value;
+    return m_fix.getValue(section, key);
 }
 
 int ConfigPair::getInt(const QString& section, const QString& key, int def) const

@@ -86,4 +86,13 @@ TEST_F(CommandLineParserTest, SeparatorsThatAreNotAListOfTextsWarnAndKeepWhatWas
     EXPECT_EQ(CommandLineParser::spliters(), QStringList{">"});
 }
 
+TEST_F(CommandLineParserTest, AFreshStartTakesTheShippedSeparatorsWithoutAWarning)
+{
+    load("");
+    EXPECT_TRUE(m_log.contains("init parser rule"));
+    EXPECT_FALSE(m_log.contains("[WARN]"));
+    EXPECT_EQ(CommandLineParser::spliters(), (QStringList{"#", ">", "$"}));
+    EXPECT_EQ(CommandLineParser::fetchCommand(QStringLiteral("user@host:~$ ls -l")), QStringLiteral("ls -l"));
+}
+
 } // namespace

@@ -216,6 +216,31 @@ TEST_F(ConfigTest, AbsentVersionListWarnsOnce)
     EXPECT_TRUE(warned[0].contains("parser config ombrel.versions fail "));
 }
 
+TEST_F(ConfigTest, PromptListsReadWithoutAWarningUnlessAStoredValueFails)
+{
+    const struct {
+        const char* user;
+        const char* fix; // the shipped fixed file when null
+        QStringList spliters;
+        int warnings;
+    } cases[] = {
+        // A fresh start: the shipped separators, no warning for the absent pager prompts.
+        {"", nullptr, {"#", ">", "$"}, 0},
+        {"", "[generic]\nProductVersion=1\n", {}, 0},
+        {"[identifing]\nspliters=[]\n", nullptr, {}, 0},
+        {"[identifing]\nspliters=[\">\", 5]\n", nullptr, {">"}, 1},
+        {"[identifing]\nspliters=\n", nullptr, {}, 1},
+        {"[identifing]\nmores=[\"--More--\"]\n", "", {}, 0},
+    };
+    for (const auto& c : cases) {
+        const QString fix = c.fix ? m_dir.write("fix.ini", c.fix) : kShippedFix;
+        Config& config = make(c.user, fix);
+        EXPECT_EQ(config.getPromptSpliters(), c.spliters) << c.user << " | " << (c.fix ? c.fix : "shipped");
+        config.getMorePrompts();
+        EXPECT_EQ(warnings().size(), c.warnings) << c.user << " | " << (c.fix ? c.fix : "shipped");
+    }
+}
+
 TEST_F(ConfigTest, TrustedServers)
 {
     const Config& config = make("");
