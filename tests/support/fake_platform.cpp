@@ -5,14 +5,16 @@
 QCoro::Task<std::optional<QString>> ScriptedFileDialogs::answer(QString folder)
 {
     folders.append(folder);
-    co_return path;
+    co_return std::optional<QString>(path);
 }
 
 QCoro::Task<QStringList> FixedFontList::families()
 {
+    ++asked;
     if (fail)
         throw std::runtime_error("font list unavailable");
-    co_return list;
+    // A copy: GCC 12 moves a member named in co_return.
+    co_return QStringList(list);
 }
 
 FakePlatform::FakePlatform()

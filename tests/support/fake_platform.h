@@ -57,6 +57,7 @@ public:
 
     QStringList list;
     bool fail = false;
+    int asked = 0;
 };
 
 // One double of each seam, and a Platform of them for code that takes the set.

@@ -20,6 +20,8 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("VARNEL_ASSETS_DIR"))
+        qputenv("VARNEL_ASSETS_DIR", VARNEL_PACKAGE_DIR "/resources");
     QApplication application(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Renders scenes of the client's widgets to PNG."));
@@ -34,7 +36,8 @@ int main(int argc, char** argv)
     installKitTextRules();
     Animations::setEnabled(false);
 
-    const QList<Scene> scenes = kitScenes() + controlScenes() + compareScenes() + scheduleScenes() + homeScenes();
+    const QList<Scene> scenes =
+        kitScenes() + controlScenes() + compareScenes() + scheduleScenes() + homeScenes() + settingsScenes();
     if (parser.isSet("list")) {
         for (const Scene& scene : scenes)
             std::printf("%s\n", qPrintable(scene.name));

@@ -25,3 +25,4 @@ QList<Scene> controlScenes();
 QList<Scene> compareScenes();
 QList<Scene> scheduleScenes();
 QList<Scene> homeScenes();
+QList<Scene> settingsScenes();
