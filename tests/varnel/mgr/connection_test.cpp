@@ -7,26 +7,10 @@
 #include "tests/support/await_task.h"
 #include "tests/support/fake_session.h"
 #include "tests/support/open_sessions.h"
+#include "tests/support/view_font.h"
 #include "varnel/mgr/connection_mgr.h"
 #include "varnel/model/connection_data.h"
 #include "varnel/putty/session_log_addon.h"
-
-namespace {
-
-struct ViewFont {
-    QString family;
-    int weight;
-    double size;
-
-    bool operator==(const ViewFont&) const = default;
-};
-
-ViewFont fontOf(const TerminalViewController& controller)
-{
-    return {controller.fontFamily(), controller.fontWeight(), controller.fontSize()};
-}
-
-} // namespace
 
 TEST(ConnectionTest, ViewsTakeTheTerminalSettings)
 {
@@ -49,9 +33,9 @@ TEST(ConnectionTest, ViewsTakeTheTerminalSettings)
         OpenSessions sessions(QByteArray("[terminalView]\r\n") + c.settings);
         sessions.open(OpenSessions::local("R1"));
         Connection& connection = sessions.mgr->at(0);
-        EXPECT_EQ(fontOf(connection.terminalViewController()), c.terminal) << c.settings;
+        EXPECT_EQ(ViewFont::of(connection.terminalViewController()), c.terminal) << c.settings;
         EXPECT_EQ(connection.terminalViewController().lineNumberVisible(), c.lineNumbers) << c.settings;
-        EXPECT_EQ(fontOf(connection.compareTerminalViewController()), c.compare) << c.settings;
+        EXPECT_EQ(ViewFont::of(connection.compareTerminalViewController()), c.compare) << c.settings;
     }
 }
 

@@ -11,6 +11,7 @@
 #include "tests/support/captured_log.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/open_sessions.h"
+#include "tests/support/view_font.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/ui_probe.h"
 #include "varnel/mgr/connection_mgr.h"
@@ -20,24 +21,6 @@
 #include "varnel/widget/cv/text_check_box.h"
 
 namespace {
-
-struct ViewFont {
-    QString family;
-    int weight;
-    double size;
-
-    bool operator==(const ViewFont&) const = default;
-};
-
-ViewFont fontOf(const TerminalViewController& controller)
-{
-    return {controller.fontFamily(), controller.fontWeight(), controller.fontSize()};
-}
-
-std::ostream& operator<<(std::ostream& out, const ViewFont& font)
-{
-    return out << font.family.toStdString() << "/" << font.weight << "/" << font.size;
-}
 
 // What OK left in the settings files.
 struct SavedFont {
@@ -195,8 +178,8 @@ TEST_F(FontSettingPageTest, OkSavesTheChoiceAndGivesItToEverySessionsTerminalAnd
         const ViewFont compareDefaults{"", 400, 14};
         for (int index = 0; index < sessions.mgr->count(); ++index) {
             Connection& connection = sessions.mgr->at(index);
-            EXPECT_EQ(fontOf(connection.terminalViewController()), chosen) << index;
-            EXPECT_EQ(fontOf(connection.compareTerminalViewController()), ticked ? chosen : compareDefaults)
+            EXPECT_EQ(ViewFont::of(connection.terminalViewController()), chosen) << index;
+            EXPECT_EQ(ViewFont::of(connection.compareTerminalViewController()), ticked ? chosen : compareDefaults)
                 << index;
             EXPECT_EQ(connection.compareTerminalViewController().lineNumberVisible(), !ticked) << index;
         }
@@ -214,7 +197,7 @@ TEST_F(FontSettingPageTest, CancelAndTheCloseButtonLeaveTheSettingsAndTheSession
 {
     openTwoSessions();
     const QByteArray before = TempDir::read(sessions.dir.file("varnel.ini"));
-    const ViewFont terminal = fontOf(sessions.mgr->at(0).terminalViewController());
+    const ViewFont terminal = ViewFont::of(sessions.mgr->at(0).terminalViewController());
     for (const char* close : {"Cancel", "Esc"}) {
         FontSettingPage* page = open();
         ASSERT_TRUE(waitUntil([&] { return page->state().styleIndex == 0; }));
@@ -225,9 +208,9 @@ TEST_F(FontSettingPageTest, CancelAndTheCloseButtonLeaveTheSettingsAndTheSession
             ASSERT_TRUE(UiProbe::clickButton(UiProbe::topDialog(window.get()), close));
         ASSERT_TRUE(waitUntil([&] { return UiProbe::dialogCount(window.get()) == 0; })) << close;
         EXPECT_EQ(TempDir::read(sessions.dir.file("varnel.ini")), before) << close;
-        EXPECT_EQ(fontOf(sessions.mgr->at(0).terminalViewController()), terminal) << close;
+        EXPECT_EQ(ViewFont::of(sessions.mgr->at(0).terminalViewController()), terminal) << close;
         const ViewFont compare{"Old Mono", 400, 30};
-        EXPECT_EQ(fontOf(sessions.mgr->at(1).compareTerminalViewController()), compare) << close;
+        EXPECT_EQ(ViewFont::of(sessions.mgr->at(1).compareTerminalViewController()), compare) << close;
     }
 }
 
