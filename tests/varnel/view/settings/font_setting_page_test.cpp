@@ -19,6 +19,7 @@
 #include "varnel/util/guarded_task.h"
 #include "varnel/view/settings/font_choice_list.h"
 #include "varnel/widget/cv/text_check_box.h"
+#include "varnel/widget/cv/widget_spec.h"
 
 namespace {
 
@@ -160,6 +161,10 @@ TEST_F(FontSettingPageTest, OkSavesTheChoiceAndGivesItToEverySessionsTerminalAnd
 
         choose("fontFamilyList", 3);
         EXPECT_EQ(page->state().getSelectedFontFamily(), "DejaVu Sans Mono");
+        FontChoiceList* families = list("fontFamilyList");
+        EXPECT_EQ(UiProbe::pixel(families, families->rowRect(3).topLeft() + QPoint(2, 2)),
+                  WidgetSpec::listSelectionBackcolor());
+        EXPECT_EQ(UiProbe::pixel(families, families->rowRect(0).topLeft() + QPoint(2, 2)), QColor(Qt::white));
         EXPECT_EQ(sampleFont().family(), "DejaVu Sans Mono");
         choose("fontStyleList", 1);
         EXPECT_EQ(sampleFont().weight(), QFont::Bold);
