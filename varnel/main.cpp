@@ -18,6 +18,9 @@
 #include "varnel/view/home/main_window.h"
 #include "varnel/widget/platform/platform.h"
 #include "varnel/view/home/menu_screens.h"
+#include "varnel/view/settings/about_dialog.h"
+#include "varnel/view/settings/font_setting_page.h"
+#include "varnel/view/settings/prompt_page.h"
 #include "varnel/view/session_tabs.h"
 #include "varnel/varnel_application.h"
 #include "varnel/widget/cv/themes.h"
@@ -106,7 +109,21 @@ HomeServices VarnelMain::homeServices()
 
 MenuScreens& VarnelMain::menuScreens()
 {
-    static MenuScreens* const screens = new MenuScreens();
+    static MenuScreens* const screens = [] {
+        auto* made = new MenuScreens();
+        made->font = [](QWidget* context) {
+            App& application = app();
+            return FontSettingPage::show(context, {application.config(), *application.platform().fontList,
+                                                   application.connectionMgr()});
+        };
+        made->prompt = [](QWidget* context) {
+            return PromptPage::show(context, {app().config(), app().log()});
+        };
+        made->about = [](QWidget* context) {
+            return AboutDialog::show(context, {app().config(), *app().platform().urlOpener});
+        };
+        return made;
+    }();
     return *screens;
 }
 
