@@ -13,6 +13,7 @@
 #include "varnel/mgr/session_factory.h"
 #include "varnel/net/web_client.h"
 #include "varnel/putty/command_line_parser.h"
+#include "varnel/util/aes.h"
 #include "varnel/util/config.h"
 #include "varnel/util/database_factory.h"
 #include "varnel/util/file_sys.h"
@@ -48,13 +49,13 @@ struct SceneServices {
     DatabaseFactory databases{dir.filePath("no-package/libsqlite3.so")};
     PuttyTerminalFactory sessions;
     IncidentMgr incidents{web};
-    ConnectionDb connectionDb{databases, {}};
+    ConnectionDb connectionDb{databases, Aes(log), {}};
     FullCmdMgr fullCmds{web, log};
     LimitCmdMgr limits{web, log};
     LocalCmdDb localCmds{log, databases, [this] { return dir.filePath("cmdhis.db"); },
                          []() -> QCoro::Task<QStringList> { co_return QStringList{}; }};
     ExecutionLogMgr executionLogs{config, fileSys};
-    ConnectionMgr connections{{config, log, sessions, incidents, connectionDb, fullCmds, limits, web, localCmds,
+    ConnectionMgr connections{{config, log, fileSys, sessions, incidents, connectionDb, fullCmds, limits, web, localCmds,
                                executionLogs}};
     DatabaseFontList fonts;
     DesktopUrlOpener urlOpener;
