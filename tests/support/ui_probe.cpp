@@ -162,6 +162,10 @@ void UiTest::SetUp()
 
 void UiTest::TearDown()
 {
+    // A box closed during the test tells its owner when it is deleted: let that happen while the
+    // window is still there, so that no coroutine is left waiting for an answer.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
     window.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

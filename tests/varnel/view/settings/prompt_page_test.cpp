@@ -165,6 +165,8 @@ TEST_F(PromptPageTest, SeparatorsThatCannotBeReadOpenAnEmptyEditor)
     CommandLineParser::loadParserRule(sessions.config, sessions.log.log());
     EXPECT_TRUE(sessions.log.contains("parser prompt spliters fail "));
     EXPECT_EQ(open()->toPlainText(), "");
+    ASSERT_TRUE(UiProbe::clickButton(UiProbe::topDialog(window.get()), "Cancel"));
+    EXPECT_TRUE(waitUntil([this] { return UiProbe::dialogCount(window.get()) == 0; }));
 }
 
 } // namespace
