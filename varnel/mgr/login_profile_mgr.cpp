@@ -23,12 +23,18 @@ QCoro::Task<bool> LoginProfileMgr::loadAllLoginProfiles(QString domainId, QStrin
     co_return true;
 }
 
+void LoginProfileMgr::clear()
+{
+    m_profiles.clear();
+    m_tenantId.clear();
+    m_domainId.clear();
+}
+
 QCoro::Task<std::shared_ptr<LoginProfile>> LoginProfileMgr::saveProfile(std::shared_ptr<LoginProfile> profile)
 {
     if (profile->id.isEmpty())
         profile->id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    web().setTenantDomain(m_tenantId, m_domainId);
-    const BoolWebRsp rsp = co_await web().saveLoginProfile(profile);
+    const BoolWebRsp rsp = co_await web().saveLoginProfile(profile, WebScope{m_tenantId, m_domainId});
     if (rsp.ok) {
         const auto kept = std::find_if(m_profiles.begin(), m_profiles.end(),
                                        [&profile](const auto& item) { return item->id == profile->id; });
@@ -42,8 +48,7 @@ QCoro::Task<std::shared_ptr<LoginProfile>> LoginProfileMgr::saveProfile(std::sha
 
 QCoro::Task<bool> LoginProfileMgr::deleteProfile(QString id)
 {
-    web().setTenantDomain(m_tenantId, m_domainId);
-    const BoolWebRsp rsp = co_await web().deleteProfile(id);
+    const BoolWebRsp rsp = co_await web().deleteProfile(id, WebScope{m_tenantId, m_domainId});
     if (rsp.ok)
         m_profiles.removeIf([&id](const auto& item) { return item->id == id; });
     co_return rsp.ok;
