@@ -34,7 +34,9 @@ QCoro::Task<std::shared_ptr<LoginProfile>> LoginProfileMgr::saveProfile(std::sha
 {
     if (profile->id.isEmpty())
         profile->id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    const BoolWebRsp rsp = co_await web().saveLoginProfile(profile, WebScope{m_tenantId, m_domainId});
+    // Made before the await: the call takes the scope as it is now.
+    QCoro::Task<BoolWebRsp> saving = web().saveLoginProfile(profile, WebScope{m_tenantId, m_domainId});
+    const BoolWebRsp rsp = co_await std::move(saving);
     if (rsp.ok) {
         const auto kept = std::find_if(m_profiles.begin(), m_profiles.end(),
                                        [&profile](const auto& item) { return item->id == profile->id; });
@@ -48,7 +50,8 @@ QCoro::Task<std::shared_ptr<LoginProfile>> LoginProfileMgr::saveProfile(std::sha
 
 QCoro::Task<bool> LoginProfileMgr::deleteProfile(QString id)
 {
-    const BoolWebRsp rsp = co_await web().deleteProfile(id, WebScope{m_tenantId, m_domainId});
+    QCoro::Task<BoolWebRsp> deleting = web().deleteProfile(id, WebScope{m_tenantId, m_domainId});
+    const BoolWebRsp rsp = co_await std::move(deleting);
     if (rsp.ok)
         m_profiles.removeIf([&id](const auto& item) { return item->id == id; });
     co_return rsp.ok;

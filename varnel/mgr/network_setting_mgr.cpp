@@ -56,7 +56,8 @@ WebScope NetworkSettingMgr::callScope(const QString& description) const
 
 QCoro::Task<bool> NetworkSettingMgr::saveJumpbox(std::shared_ptr<Jumpbox> jumpbox)
 {
-    const BoolWebRsp rsp = co_await web().saveJumpbox(jumpbox, callScope("Failed to save the Jumpbox."));
+    QCoro::Task<BoolWebRsp> saving = web().saveJumpbox(jumpbox, callScope("Failed to save the Jumpbox."));
+    const BoolWebRsp rsp = co_await std::move(saving);
     if (rsp.ok)
         putById(m_setting.jumpboxes, jumpbox);
     co_return true;
@@ -64,7 +65,8 @@ QCoro::Task<bool> NetworkSettingMgr::saveJumpbox(std::shared_ptr<Jumpbox> jumpbo
 
 QCoro::Task<bool> NetworkSettingMgr::savePrivateKey(std::shared_ptr<NsSshPrivateKey> privateKey)
 {
-    const BoolWebRsp rsp = co_await web().savePrivateKey(privateKey, callScope("Failed to save the Private Key."));
+    QCoro::Task<BoolWebRsp> saving = web().savePrivateKey(privateKey, callScope("Failed to save the Private Key."));
+    const BoolWebRsp rsp = co_await std::move(saving);
     if (rsp.ok)
         putById(m_setting.privateKeys, privateKey);
     co_return true;
@@ -72,7 +74,8 @@ QCoro::Task<bool> NetworkSettingMgr::savePrivateKey(std::shared_ptr<NsSshPrivate
 
 QCoro::Task<bool> NetworkSettingMgr::deleteJumbox(QString id)
 {
-    const BoolWebRsp rsp = co_await web().deleteJumpbox(id, callScope("Failed to delete the Jumpbox."));
+    QCoro::Task<BoolWebRsp> deleting = web().deleteJumpbox(id, callScope("Failed to delete the Jumpbox."));
+    const BoolWebRsp rsp = co_await std::move(deleting);
     if (rsp.ok)
         m_setting.jumpboxes.removeIf([&id](const auto& item) { return item->ID == id; });
     co_return true;
@@ -80,7 +83,8 @@ QCoro::Task<bool> NetworkSettingMgr::deleteJumbox(QString id)
 
 QCoro::Task<bool> NetworkSettingMgr::deletePrivateKey(QString id)
 {
-    const BoolWebRsp rsp = co_await web().deletePrivateKey(id, callScope("Failed to delete the Private Key."));
+    QCoro::Task<BoolWebRsp> deleting = web().deletePrivateKey(id, callScope("Failed to delete the Private Key."));
+    const BoolWebRsp rsp = co_await std::move(deleting);
     if (rsp.ok)
         m_setting.privateKeys.removeIf([&id](const auto& item) { return item->ID == id; });
     co_return true;

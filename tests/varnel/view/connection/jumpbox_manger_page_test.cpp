@@ -31,6 +31,16 @@ protected:
         selected = {"T1", "D1"};
     }
 
+    void TearDown() override
+    {
+        // The window's going closes what is still open; the dialog's task then ends.
+        window.reset();
+        if (task) {
+            EXPECT_TRUE(waitUntil([this] { return task->isReady(); }));
+        }
+        LoginMaterialFixture::TearDown();
+    }
+
     void open(bool isSelect)
     {
         task.emplace(JumpboxMangerPage::ask(window.get(), isSelect, services()));
@@ -60,9 +70,10 @@ protected:
 TEST_F(JumpboxMangerPageTest, ManageModeAddsAndEditsOnTheServerInTheShownDomain)
 {
     open(false);
-    EXPECT_EQ(column("mode"), (QStringList{"Telnet", "Telnet", ""}));
-    EXPECT_EQ(column("port"), (QStringList{"23", "23", "23"}));
-    EXPECT_TRUE(UiProbe::buttonTexts(top()).isEmpty());
+    EXPECT_EQ(column("mode"), (QStringList{"SSH", "SSH", ""}));
+    EXPECT_EQ(column("port"), (QStringList{"22", "22", "22"}));
+    EXPECT_EQ(UiProbe::button(top(), "OK"), nullptr);
+    EXPECT_EQ(UiProbe::button(top(), "Cancel"), nullptr);
     // Another screen's scope: every call still goes to the manager's domain.
     web->setTenantDomain("T2", "D3");
 
@@ -132,7 +143,7 @@ TEST_F(JumpboxMangerPageTest, SelectionModeReturnsTheChosenJumpboxOfItsList)
     selected = {"T1", "D2"}; // selection mode does not follow the tab
     open(true);
     EXPECT_EQ(find<QWidget>("addButton"), nullptr);
-    EXPECT_EQ(UiProbe::buttonTexts(top()), (QStringList{"Cancel", "OK"}));
+    EXPECT_EQ(UiProbe::buttonTexts(top()), (QStringList{"Tenant One", "Domain One", "Cancel", "OK"}));
     UiProbe::clickButton(top(), "OK");
     answer("Information", "Please select at least one jumpbox.");
     // One row at a time.

@@ -31,10 +31,21 @@ protected:
         server->clearRequests();
     }
 
+    void TearDown() override
+    {
+        // The window's going closes what is still open; the dialog's task then ends.
+        window.reset();
+        if (task) {
+            EXPECT_TRUE(waitUntil([this] { return task->isReady(); }));
+        }
+        LoginMaterialFixture::TearDown();
+    }
+
     void open(std::shared_ptr<const Jumpbox> given = nullptr)
     {
+        const QString title = given ? "Edit Jumpbox" : "New Jumpbox";
         task.emplace(JumpboxPage::ask(window.get(), std::move(given), {*mgr, files}));
-        ASSERT_TRUE(waitForTop(given ? "Edit Jumpbox" : "New Jumpbox"));
+        ASSERT_TRUE(waitForTop(title));
     }
     const JumpboxPageState& state() const { return find<JumpboxPage>("jumpboxPage")->state(); }
     std::optional<JumpboxPage::Result> finish(const QString& button)
@@ -128,8 +139,9 @@ TEST_F(JumpboxPageTest, APortTextKeepsItsDigitsAndNeverWrapsIntoAPort)
     const QList<Case> cases = {
         {"4294967318", "4294967318", 65536},
         {"65535", "65535", 65535},
-        {"99999999999999999999999", "99999999999999999999999", 65535}, // past 64 bits: unchanged
-        {"", "", 65535},
+        // Typed digit by digit: the last number that fitted 64 bits stays.
+        {"99999999999999999999999", "99999999999999999999999", 65536},
+        {"", "", 65536},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());

@@ -36,10 +36,18 @@ protected:
     // Waits for a box of this title with this text and presses the button.
     void answer(const QString& title, const QString& text, const QString& button = QStringLiteral("OK"));
 
+    // The shown one: a rebuilt form's old fields linger hidden until they are deleted.
     template <typename T = QWidget>
     T* find(const QString& name) const
     {
-        return UiProbe::find<T>(top(), name);
+        QWidget* dialog = top();
+        if (!dialog)
+            return nullptr;
+        for (T* found : dialog->findChildren<T*>(name)) {
+            if (found->isVisibleTo(dialog))
+                return found;
+        }
+        return nullptr;
     }
     // Replaces a field's text as the user would: selects all and types.
     void type(const QString& field, const QString& text) const;

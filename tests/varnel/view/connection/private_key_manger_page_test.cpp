@@ -28,6 +28,16 @@ protected:
         selected = {"T1", "D2"};
     }
 
+    void TearDown() override
+    {
+        // The window's going closes what is still open; the dialog's task then ends.
+        window.reset();
+        if (task) {
+            EXPECT_TRUE(waitUntil([this] { return task->isReady(); }));
+        }
+        LoginMaterialFixture::TearDown();
+    }
+
     void open(bool isSelect)
     {
         task.emplace(PrivateKeyMangerPage::ask(window.get(), isSelect, services()));

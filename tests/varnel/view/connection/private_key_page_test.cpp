@@ -26,10 +26,21 @@ protected:
         awaitTask(mgr->loadUserNetworkSetting("D1", "T1"));
     }
 
+    void TearDown() override
+    {
+        // The window's going closes what is still open; the dialog's task then ends.
+        window.reset();
+        if (task) {
+            EXPECT_TRUE(waitUntil([this] { return task->isReady(); }));
+        }
+        LoginMaterialFixture::TearDown();
+    }
+
     void open(std::shared_ptr<const NsSshPrivateKey> given = nullptr)
     {
+        const QString title = given ? "Edit Private Key" : "New Private Key";
         task.emplace(PrivateKeyPage::ask(window.get(), std::move(given), {*mgr, files}));
-        ASSERT_TRUE(waitForTop(given ? "Edit Private Key" : "New Private Key"));
+        ASSERT_TRUE(waitForTop(title));
     }
     const PrivateKeyPageState& state() const { return find<PrivateKeyPage>("privateKeyPage")->state(); }
     std::optional<PrivateKeyPage::Result> finish(const QString& button)
