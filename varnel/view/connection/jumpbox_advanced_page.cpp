@@ -11,7 +11,7 @@ namespace {
 
 constexpr QSize kContentSize{520, 360};
 constexpr int kRowHeight = 35;
-constexpr int kLabelWidth = 220;
+constexpr int kLabelWidth = 240;
 
 } // namespace
 

@@ -25,7 +25,7 @@ namespace {
 
 constexpr int kWidth = 420;
 constexpr int kRowHeight = 35;
-constexpr int kLabelWidth = 130;
+constexpr int kLabelWidth = 150;
 
 } // namespace
 

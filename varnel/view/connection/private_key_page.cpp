@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kWidth = 460;
 constexpr int kRowHeight = 35;
-constexpr int kLabelWidth = 140;
+constexpr int kLabelWidth = 160;
 
 } // namespace
 
