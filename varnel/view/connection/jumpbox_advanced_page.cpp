@@ -23,7 +23,8 @@ QCoro::Task<> JumpboxAdvancedPage::show(QWidget* context, Jumpbox& jumpbox, QStr
         return UtilWidgets::normalDialog(
             page, title, {.actions = UtilWidgets::okCancelButtons(cancel, [page] { page->onSubmit(); }), .onPressedClose = cancel});
     };
-    co_await UtilWidgets::normalShowDialog<bool>(build, context);
+    auto shown = UtilWidgets::normalShowDialog<bool>(build, context);
+    co_await std::move(shown);
 }
 
 JumpboxAdvancedPage::JumpboxAdvancedPage(Jumpbox& jumpbox, DialogCloser<bool> close)

@@ -17,7 +17,8 @@ QCoro::Task<std::optional<JumpboxMangerPage::Result>> JumpboxMangerPage::ask(QWi
 
 QCoro::Task<> JumpboxMangerPage::show(QWidget* context, LoginMaterialServices services)
 {
-    co_await ask(context, false, std::move(services));
+    auto task = ask(context, false, std::move(services));
+    co_await std::move(task);
 }
 
 JumpboxMangerPage::JumpboxMangerPage(LoginMaterialServices services, bool isSelect, DialogCloser<Result> close)
@@ -72,19 +73,23 @@ QCoro::Task<bool> JumpboxMangerPage::editAndSave(std::optional<int> row)
         co_return false;
     if (!row)
         (*edited)->ID = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    co_await mgr.saveJumpbox(*edited);
+    auto saving = mgr.saveJumpbox(*edited);
+    co_await std::move(saving);
     co_return true;
 }
 
 QCoro::Task<> JumpboxMangerPage::remove(QString id)
 {
-    co_await networkSettingMgr().deleteJumbox(id);
+    auto task = networkSettingMgr().deleteJumbox(id);
+    co_await std::move(task);
 }
 
 QCoro::Task<> JumpboxMangerPage::load(DomainInfo domain)
 {
-    co_await m_loginProfileMgr.loadAllLoginProfiles(domain.guid, domain.tenantId);
-    co_await networkSettingMgr().loadUserNetworkSetting(domain.guid, domain.tenantId);
+    auto loadingProfiles = m_loginProfileMgr.loadAllLoginProfiles(domain.guid, domain.tenantId);
+    co_await std::move(loadingProfiles);
+    auto task = networkSettingMgr().loadUserNetworkSetting(domain.guid, domain.tenantId);
+    co_await std::move(task);
 }
 
 void JumpboxMangerPage::clear()

@@ -89,6 +89,8 @@ void JumpboxPage::rebuildForm()
     }
     m_form = buildForm();
     m_layout->insertWidget(0, m_form);
+    // At once, not when the layout gets to it: the focus below needs a shown field.
+    m_form->show();
     if (auto* field = focused.isEmpty() ? nullptr : m_form->findChild<CVTextField*>(focused))
         field->editor()->setFocus(Qt::OtherFocusReason);
 }
@@ -168,14 +170,16 @@ QCoro::Task<> JumpboxPage::onSelectPrivateKey(int index)
     (*key)->ID = QUuid::createUuid().toString(QUuid::WithoutBraces);
     std::optional<WebExeption> failure;
     try {
-        co_await mgr.savePrivateKey(*key);
+        auto saving = mgr.savePrivateKey(*key);
+        co_await std::move(saving);
     } catch (const WebExeption& error) {
         failure = error;
     }
     if (!self)
         co_return;
     if (failure) {
-        co_await UtilWidgets::webExeptionMsgbox(this, {}, *failure);
+        auto shown = UtilWidgets::webExeptionMsgbox(this, {}, *failure);
+        co_await std::move(shown);
         co_return;
     }
     m_state.jumpbox.SSHKeyId = (*key)->ID;
@@ -184,7 +188,8 @@ QCoro::Task<> JumpboxPage::onSelectPrivateKey(int index)
 
 QCoro::Task<> JumpboxPage::showAdvanced()
 {
-    co_await JumpboxAdvancedPage::show(this, m_state.jumpbox, QStringLiteral("Advanced Settigns of Jumpbox"));
+    auto shown = JumpboxAdvancedPage::show(this, m_state.jumpbox, QStringLiteral("Advanced Settigns of Jumpbox"));
+    co_await std::move(shown);
 }
 
 void JumpboxPage::onSubmit()

@@ -65,16 +65,13 @@ void NetworkSettingManagerPage::onDomainChange(std::shared_ptr<const DomainInfo>
     if (!domain)
         return;
     const bool starting = !std::exchange(m_started, true);
-    if (starting) {
-        spawnGuarded(loadNetworkSetting(*domain, true));
-        return;
-    }
-    spawnGuarded(Loading::wait(loadNetworkSetting(*domain, false), this));
+    spawnGuarded(loadNetworkSetting(*domain, starting));
 }
 
 QCoro::Task<> NetworkSettingManagerPage::load(DomainInfo domain)
 {
-    co_await m_networkSettingMgr.loadUserNetworkSetting(domain.guid, domain.tenantId);
+    auto loading = m_networkSettingMgr.loadUserNetworkSetting(domain.guid, domain.tenantId);
+    co_await std::move(loading);
 }
 
 void NetworkSettingManagerPage::clear()
@@ -87,7 +84,10 @@ QCoro::Task<> NetworkSettingManagerPage::loadNetworkSetting(DomainInfo domain, b
     QPointer<NetworkSettingManagerPage> self(this);
     std::optional<WebExeption> failure;
     try {
-        co_await load(domain);
+        // The starting load too runs under the indicator, which cannot be dismissed: no other
+        // domain can be chosen until the lists of this one have arrived.
+        auto loading = Loading::wait(load(domain), this);
+        co_await std::move(loading);
     } catch (const WebExeption& error) {
         failure = error;
     }
@@ -99,7 +99,8 @@ QCoro::Task<> NetworkSettingManagerPage::loadNetworkSetting(DomainInfo domain, b
     rebuildRows();
     if (!failure)
         co_return;
-    co_await UtilWidgets::webExeptionMsgbox(this, {}, *failure);
+    auto shown = UtilWidgets::webExeptionMsgbox(this, {}, *failure);
+    co_await std::move(shown);
     if (self && closeWhenExeption)
         self->close();
 }
@@ -111,16 +112,19 @@ void NetworkSettingManagerPage::rebuildRows()
 
 QCoro::Task<> NetworkSettingManagerPage::onNew()
 {
-    co_await editItemAt(std::nullopt);
+    auto editing = editItemAt(std::nullopt);
+    co_await std::move(editing);
 }
 
 QCoro::Task<> NetworkSettingManagerPage::editItem(int row)
 {
     if (row < 0 || row >= ids().size()) {
-        co_await UtilWidgets::msgBox(this, m_texts.editFirst);
+        auto shown = UtilWidgets::msgBox(this, m_texts.editFirst);
+        co_await std::move(shown);
         co_return;
     }
-    co_await editItemAt(row);
+    auto editing = editItemAt(row);
+    co_await std::move(editing);
 }
 
 QCoro::Task<> NetworkSettingManagerPage::editItemAt(std::optional<int> row)
@@ -129,7 +133,8 @@ QCoro::Task<> NetworkSettingManagerPage::editItemAt(std::optional<int> row)
     std::optional<WebExeption> failure;
     bool saved = false;
     try {
-        saved = co_await editAndSave(row);
+        auto editing = editAndSave(row);
+        saved = co_await std::move(editing);
     } catch (const WebExeption& error) {
         failure = error;
     }
@@ -137,8 +142,10 @@ QCoro::Task<> NetworkSettingManagerPage::editItemAt(std::optional<int> row)
         co_return;
     if (saved)
         rebuildRows();
-    if (failure)
-        co_await UtilWidgets::webExeptionMsgbox(this, {}, *failure);
+    if (failure) {
+        auto shown = UtilWidgets::webExeptionMsgbox(this, {}, *failure);
+        co_await std::move(shown);
+    }
 }
 
 QCoro::Task<> NetworkSettingManagerPage::deleteItem()
@@ -146,7 +153,8 @@ QCoro::Task<> NetworkSettingManagerPage::deleteItem()
     QPointer<NetworkSettingManagerPage> self(this);
     const QList<int> selected = m_tableController.getAllSelected();
     if (selected.isEmpty()) {
-        co_await UtilWidgets::msgBox(this, m_texts.deleteFirst);
+        auto shown = UtilWidgets::msgBox(this, m_texts.deleteFirst);
+        co_await std::move(shown);
         co_return;
     }
     auto asking = UtilWidgets::msgBox(this, m_texts.confirmDelete, {.title = QStringLiteral("Confirmation"), .yesno = true});
@@ -161,7 +169,8 @@ QCoro::Task<> NetworkSettingManagerPage::deleteItem()
     std::optional<WebExeption> failure;
     for (const QString& id : chosen) {
         try {
-            co_await remove(id);
+            auto removing = remove(id);
+            co_await std::move(removing);
         } catch (const WebExeption& error) {
             failure = error;
         }
@@ -171,8 +180,10 @@ QCoro::Task<> NetworkSettingManagerPage::deleteItem()
             break;
     }
     rebuildRows();
-    if (failure)
-        co_await UtilWidgets::webExeptionMsgbox(this, {}, *failure);
+    if (failure) {
+        auto shown = UtilWidgets::webExeptionMsgbox(this, {}, *failure);
+        co_await std::move(shown);
+    }
 }
 
 void NetworkSettingManagerPage::onOk()

@@ -42,8 +42,8 @@ public:
     // The page in the kit's dialog frame, with the actions of its mode.
     QWidget* framed();
 
-    // The first call loads the starting domain and closes the dialog when that fails; later ones
-    // reload under the busy indicator, and after a failure show nothing and reach no domain.
+    // Loads the domain under the busy indicator. The first call is the starting load and closes
+    // the dialog when it fails; after a later failure the page shows nothing and reaches no domain.
     void onDomainChange(std::shared_ptr<const DomainInfo> domain);
     QCoro::Task<> onNew();
     QCoro::Task<> editItem(int row);

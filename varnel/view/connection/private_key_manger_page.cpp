@@ -16,7 +16,8 @@ QCoro::Task<std::optional<PrivateKeyMangerPage::Result>> PrivateKeyMangerPage::a
 
 QCoro::Task<> PrivateKeyMangerPage::show(QWidget* context, LoginMaterialServices services)
 {
-    co_await ask(context, false, std::move(services));
+    auto task = ask(context, false, std::move(services));
+    co_await std::move(task);
 }
 
 PrivateKeyMangerPage::PrivateKeyMangerPage(LoginMaterialServices services, bool isSelect, DialogCloser<Result> close)
@@ -59,13 +60,15 @@ QCoro::Task<bool> PrivateKeyMangerPage::editAndSave(std::optional<int> row)
         co_return false;
     if (!row)
         (*edited)->ID = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    co_await mgr.savePrivateKey(*edited);
+    auto saving = mgr.savePrivateKey(*edited);
+    co_await std::move(saving);
     co_return true;
 }
 
 QCoro::Task<> PrivateKeyMangerPage::remove(QString id)
 {
-    co_await networkSettingMgr().deletePrivateKey(id);
+    auto task = networkSettingMgr().deletePrivateKey(id);
+    co_await std::move(task);
 }
 
 void PrivateKeyMangerPage::choose(int row)

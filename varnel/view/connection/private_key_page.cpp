@@ -97,7 +97,8 @@ QCoro::Task<> PrivateKeyPage::selectFile()
     if (!self || !path)
         co_return;
     if (const std::optional<QString> problem = m_state.selectFile(*path)) {
-        co_await UtilWidgets::msgBox(this, *problem, {.title = QStringLiteral("Error")});
+        auto shown = UtilWidgets::msgBox(this, *problem, {.title = QStringLiteral("Error")});
+        co_await std::move(shown);
         co_return;
     }
     m_keyName->setText(m_state.key.keyName);
