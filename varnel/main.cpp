@@ -15,6 +15,11 @@
 #include "varnel/util/log_mask.h"
 #include "varnel/util/loger.h"
 #include "varnel/util/main_channel.h"
+#include "varnel/mgr/connection.h"
+#include "varnel/mgr/connection_mgr.h"
+#include "varnel/model/connection_data.h"
+#include "varnel/view/connection/jumpbox_manger_page.h"
+#include "varnel/view/connection/private_key_manger_page.h"
 #include "varnel/view/home/main_window.h"
 #include "varnel/widget/platform/platform.h"
 #include "varnel/view/home/menu_screens.h"
@@ -28,6 +33,15 @@
 namespace {
 
 bool s_ticketLoginOpen = false;
+
+LoginMaterialServices loginMaterialServices()
+{
+    App& application = app();
+    return {application.web(), application.domainMgr(), *application.platform().fileDialogs, [] {
+                const Connection* selected = app().connectionMgr().getSelectedConnection();
+                return selected ? WebScope{selected->data().tenantId, selected->data().domainId} : WebScope{};
+            }};
+}
 
 } // namespace
 
@@ -115,6 +129,12 @@ MenuScreens& VarnelMain::menuScreens()
             App& application = app();
             return FontSettingPage::show(context, {application.config(), *application.platform().fontList,
                                                    application.connectionMgr()});
+        };
+        made->jumpboxManager = [](QWidget* context) {
+            return JumpboxMangerPage::show(context, loginMaterialServices());
+        };
+        made->privateKeyManager = [](QWidget* context) {
+            return PrivateKeyMangerPage::show(context, loginMaterialServices());
         };
         made->prompt = [](QWidget* context) {
             return PromptPage::show(context, {app().config(), app().log()});

@@ -1,5 +1,6 @@
 #include "tests/support/hubdeck_data.h"
 
+#include <optional>
 #include <stdexcept>
 
 #include "tests/support/hubdeck_server.h"
@@ -62,6 +63,14 @@ void removeId(json& list, const char* idKey, const QString& id)
             kept.push_back(entry);
     }
     list = kept;
+}
+
+// The fault set for the record's id, if any.
+std::optional<HubdeckReply> refusalOf(const HubdeckData::Domain& domain, const QString& id)
+{
+    if (!domain.refusals.contains(id))
+        return std::nullopt;
+    return HubdeckReply::fail(101, domain.refusals.value(id));
 }
 
 HubdeckReply refused(const std::exception& error)
@@ -254,12 +263,16 @@ void HubdeckData::install(HubdeckServer& server, const QString& apiRoot)
     // Saves, which must bring their passwords enciphered with the server's key.
     scoped(server, "POST", "/Varnel/Jumpbox/save", [](const HubdeckRequest& request, Domain& domain) {
         json record = withoutChangeFlags(request.bodyJson());
+        if (auto refusal = refusalOf(domain, str(record, "ID")))
+            return *refusal;
         change(record, {"password", "enablePassword"}, fromClient);
         upsert(domain.jumpboxes, "ID", record);
         return HubdeckReply::okNoData();
     });
     scoped(server, "POST", "/Varnel/SSHPrivateKey/save", [](const HubdeckRequest& request, Domain& domain) {
         json record = withoutChangeFlags(request.bodyJson());
+        if (auto refusal = refusalOf(domain, str(record, "ID")))
+            return *refusal;
         change(record, {"passwordPhrase"}, fromClient);
         upsert(domain.privateKeys, "ID", record);
         return HubdeckReply::okNoData();
@@ -273,10 +286,14 @@ void HubdeckData::install(HubdeckServer& server, const QString& apiRoot)
         return HubdeckReply::okNoData();
     });
     scoped(server, "POST", "/Varnel/Jumpbox/remove/{id}", [](const HubdeckRequest& request, Domain& domain) {
+        if (auto refusal = refusalOf(domain, request.params.value("id")))
+            return *refusal;
         removeId(domain.jumpboxes, "ID", request.params.value("id"));
         return HubdeckReply::okNoData();
     });
     scoped(server, "POST", "/Varnel/SSHPrivateKey/remove/{id}", [](const HubdeckRequest& request, Domain& domain) {
+        if (auto refusal = refusalOf(domain, request.params.value("id")))
+            return *refusal;
         removeId(domain.privateKeys, "ID", request.params.value("id"));
         return HubdeckReply::okNoData();
     });

@@ -33,6 +33,8 @@ public:
         QMap<QString, json> deviceSettings; // device id -> the user's own setting
         QMap<QString, json> sharedSettings; // device id -> the shared setting, passwords included
         json searchData = json::array();    // the data of a device search in this scope
+        // Jumpbox or key id -> the message with which its saves and removals fail.
+        QMap<QString, QString> refusals;
     };
     struct Tenant {
         QString id;

@@ -37,7 +37,8 @@ int main(int argc, char** argv)
     Animations::setEnabled(false);
 
     const QList<Scene> scenes =
-        kitScenes() + controlScenes() + compareScenes() + scheduleScenes() + homeScenes() + settingsScenes();
+        kitScenes() + controlScenes() + compareScenes() + scheduleScenes() + homeScenes() + settingsScenes()
+        + connectionScenes();
     if (parser.isSet("list")) {
         for (const Scene& scene : scenes)
             std::printf("%s\n", qPrintable(scene.name));

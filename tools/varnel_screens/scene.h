@@ -26,3 +26,4 @@ QList<Scene> compareScenes();
 QList<Scene> scheduleScenes();
 QList<Scene> homeScenes();
 QList<Scene> settingsScenes();
+QList<Scene> connectionScenes();

@@ -23,12 +23,20 @@ QCoro::Task<bool> LoginProfileMgr::loadAllLoginProfiles(QString domainId, QStrin
     co_return true;
 }
 
+void LoginProfileMgr::clear()
+{
+    m_profiles.clear();
+    m_tenantId.clear();
+    m_domainId.clear();
+}
+
 QCoro::Task<std::shared_ptr<LoginProfile>> LoginProfileMgr::saveProfile(std::shared_ptr<LoginProfile> profile)
 {
     if (profile->id.isEmpty())
         profile->id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    web().setTenantDomain(m_tenantId, m_domainId);
-    const BoolWebRsp rsp = co_await web().saveLoginProfile(profile);
+    // Made before the await: the call takes the scope as it is now.
+    QCoro::Task<BoolWebRsp> saving = web().saveLoginProfile(profile, WebScope{m_tenantId, m_domainId});
+    const BoolWebRsp rsp = co_await std::move(saving);
     if (rsp.ok) {
         const auto kept = std::find_if(m_profiles.begin(), m_profiles.end(),
                                        [&profile](const auto& item) { return item->id == profile->id; });
@@ -42,8 +50,8 @@ QCoro::Task<std::shared_ptr<LoginProfile>> LoginProfileMgr::saveProfile(std::sha
 
 QCoro::Task<bool> LoginProfileMgr::deleteProfile(QString id)
 {
-    web().setTenantDomain(m_tenantId, m_domainId);
-    const BoolWebRsp rsp = co_await web().deleteProfile(id);
+    QCoro::Task<BoolWebRsp> deleting = web().deleteProfile(id, WebScope{m_tenantId, m_domainId});
+    const BoolWebRsp rsp = co_await std::move(deleting);
     if (rsp.ok)
         m_profiles.removeIf([&id](const auto& item) { return item->id == id; });
     co_return rsp.ok;

@@ -22,6 +22,10 @@ public:
     // Sends nothing for the domain already kept. The manager takes the new domain only with its
     // list, so a failed load is tried again by the next call. A WebExeption passes to the caller.
     QCoro::Task<bool> loadAllLoginProfiles(QString domainId, QString tenantId);
+    // Empties the list and forgets the domain, so that the next load of any domain is sent.
+    void clear();
+    // Each in the manager's scope as it is when called, whatever a screen sets on the client
+    // meanwhile.
     // Answers the given object, its id filled in; the list then holds that object itself.
     QCoro::Task<std::shared_ptr<LoginProfile>> saveProfile(std::shared_ptr<LoginProfile> profile);
     QCoro::Task<bool> deleteProfile(QString id);

@@ -1,6 +1,7 @@
 #include "varnel/mgr/network_setting_mgr.h"
 
 #include "varnel/net/web_client.h"
+#include "varnel/net/web_exeption.h"
 
 namespace {
 
@@ -36,10 +37,27 @@ QCoro::Task<bool> NetworkSettingMgr::loadUserNetworkSetting(QString domainId, QS
     co_return true;
 }
 
+void NetworkSettingMgr::clear()
+{
+    m_setting = {};
+    m_domainId.clear();
+    m_tenantId.clear();
+}
+
+WebScope NetworkSettingMgr::callScope(const QString& description) const
+{
+    if (m_domainId.isEmpty()) {
+        auto rsp = std::make_shared<WebRsp>();
+        rsp->errorMessage = QStringLiteral("No domain is loaded.");
+        throw WebExeption(*rsp->errorMessage, description, rsp);
+    }
+    return {m_tenantId, m_domainId};
+}
+
 QCoro::Task<bool> NetworkSettingMgr::saveJumpbox(std::shared_ptr<Jumpbox> jumpbox)
 {
-    web().setTenantDomain(m_tenantId, m_domainId);
-    const BoolWebRsp rsp = co_await web().saveJumpbox(jumpbox);
+    QCoro::Task<BoolWebRsp> saving = web().saveJumpbox(jumpbox, callScope("Failed to save the Jumpbox."));
+    const BoolWebRsp rsp = co_await std::move(saving);
     if (rsp.ok)
         putById(m_setting.jumpboxes, jumpbox);
     co_return true;
@@ -47,8 +65,8 @@ QCoro::Task<bool> NetworkSettingMgr::saveJumpbox(std::shared_ptr<Jumpbox> jumpbo
 
 QCoro::Task<bool> NetworkSettingMgr::savePrivateKey(std::shared_ptr<NsSshPrivateKey> privateKey)
 {
-    web().setTenantDomain(m_tenantId, m_domainId);
-    const BoolWebRsp rsp = co_await web().savePrivateKey(privateKey);
+    QCoro::Task<BoolWebRsp> saving = web().savePrivateKey(privateKey, callScope("Failed to save the Private Key."));
+    const BoolWebRsp rsp = co_await std::move(saving);
     if (rsp.ok)
         putById(m_setting.privateKeys, privateKey);
     co_return true;
@@ -56,8 +74,8 @@ QCoro::Task<bool> NetworkSettingMgr::savePrivateKey(std::shared_ptr<NsSshPrivate
 
 QCoro::Task<bool> NetworkSettingMgr::deleteJumbox(QString id)
 {
-    web().setTenantDomain(m_tenantId, m_domainId);
-    const BoolWebRsp rsp = co_await web().deleteJumpbox(id);
+    QCoro::Task<BoolWebRsp> deleting = web().deleteJumpbox(id, callScope("Failed to delete the Jumpbox."));
+    const BoolWebRsp rsp = co_await std::move(deleting);
     if (rsp.ok)
         m_setting.jumpboxes.removeIf([&id](const auto& item) { return item->ID == id; });
     co_return true;
@@ -65,8 +83,8 @@ QCoro::Task<bool> NetworkSettingMgr::deleteJumbox(QString id)
 
 QCoro::Task<bool> NetworkSettingMgr::deletePrivateKey(QString id)
 {
-    web().setTenantDomain(m_tenantId, m_domainId);
-    const BoolWebRsp rsp = co_await web().deletePrivateKey(id);
+    QCoro::Task<BoolWebRsp> deleting = web().deletePrivateKey(id, callScope("Failed to delete the Private Key."));
+    const BoolWebRsp rsp = co_await std::move(deleting);
     if (rsp.ok)
         m_setting.privateKeys.removeIf([&id](const auto& item) { return item->ID == id; });
     co_return true;

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "varnel/model/network_setting.h"
+#include "varnel/net/web_call.h"
 
 class WebClient;
 
@@ -21,8 +22,13 @@ public:
     // Loads the domain's lists; the manager takes the new domain only when both lists arrived, so
     // its lists always belong to the domain it names. A WebExeption passes to the caller.
     QCoro::Task<bool> loadUserNetworkSetting(QString domainId, QString tenantId);
-    // Each in the manager's scope; the list changes only after the server took the change. The
-    // list holds the caller's object itself afterwards.
+    // Empties both lists and forgets the domain: a screen whose reload failed shows nothing and
+    // can reach no domain until the next load.
+    void clear();
+    // Each in the manager's scope as it is when called, whatever a screen sets on the client
+    // meanwhile; the list changes only after the server took the change. The list holds the
+    // caller's object itself afterwards. Without a domain nothing is sent: a WebExeption with the
+    // operation's description.
     QCoro::Task<bool> saveJumpbox(std::shared_ptr<Jumpbox> jumpbox);
     QCoro::Task<bool> savePrivateKey(std::shared_ptr<NsSshPrivateKey> privateKey);
     QCoro::Task<bool> deleteJumbox(QString id);
@@ -30,6 +36,8 @@ public:
 
 private:
     WebClient& web() const { return m_web; }
+    // The kept scope; a WebExeption with the description when there is none.
+    WebScope callScope(const QString& description) const;
 
     WebClient& m_web;
     NetworkSetting m_setting;

@@ -74,6 +74,14 @@ TEST_F(LoginProfileMgrTest, AFailedLoadKeepsTheOldDomainSoTheNextCallTriesAgain)
     load("D3", "T2");
     EXPECT_EQ(listRequests(), 3);
     EXPECT_EQ(mgr->profiles().size(), 1);
+
+    // Cleared, the manager loads even the domain it had.
+    mgr->clear();
+    EXPECT_TRUE(mgr->profiles().isEmpty());
+    EXPECT_TRUE(mgr->domainId().isEmpty());
+    load("D3", "T2");
+    EXPECT_EQ(listRequests(), 4);
+    EXPECT_EQ(mgr->profiles().size(), 1);
 }
 
 TEST_F(LoginProfileMgrTest, AListedTemplateWithoutItsSettingFailsTheList)

@@ -66,7 +66,7 @@ TEST_F(NetworkSettingMgrServerTest, ListsArriveWithPlainPasswordsAndLinkedKeys)
     EXPECT_NE(server->requests().at(1).query.queryItemValue("key"), server->requests().at(2).query.queryItemValue("key"));
 }
 
-TEST_F(NetworkSettingMgrServerTest, AFailedLoadKeepsTheOldDomainWithItsLists)
+TEST_F(NetworkSettingMgrServerTest, AFailedLoadKeepsTheOldDomainWithItsListsUntilCleared)
 {
     load("D1", "T1");
     const auto before = mgr->setting().jumpboxes;
@@ -81,9 +81,25 @@ TEST_F(NetworkSettingMgrServerTest, AFailedLoadKeepsTheOldDomainWithItsLists)
     EXPECT_EQ(mgr->domainId(), "D1");
     EXPECT_EQ(mgr->tenantId(), "T1");
 
-    // A save after the failure still goes to the domain whose lists the manager holds.
+    // A save after the failure still goes to the domain whose lists the manager holds, whatever
+    // scope the client was left with.
+    EXPECT_EQ(web->scope(), (WebScope{"T2", "D3"}));
     run(mgr->saveJumpbox(std::make_shared<Jumpbox>()));
     EXPECT_EQ(scopeOf(only("/Varnel/Jumpbox/save")), "T1/D1");
+
+    // Cleared, the manager has no rows and reaches no domain.
+    mgr->clear();
+    EXPECT_TRUE(mgr->setting().jumpboxes.isEmpty());
+    EXPECT_TRUE(mgr->setting().privateKeys.isEmpty());
+    EXPECT_TRUE(mgr->domainId().isEmpty());
+    server->clearRequests();
+    const WebExeption refused = failure(mgr->deleteJumbox("J1"));
+    EXPECT_EQ(refused.description(), "Failed to delete the Jumpbox.");
+    EXPECT_EQ(refused.message(), "No domain is loaded.");
+    EXPECT_EQ(failure(mgr->savePrivateKey(std::make_shared<NsSshPrivateKey>())).description(),
+              "Failed to save the Private Key.");
+    EXPECT_TRUE(server->requests().isEmpty());
+    EXPECT_EQ(data.domain("D1").jumpboxes.size(), 3u);
 }
 
 TEST_F(NetworkSettingMgrServerTest, AKeyListErrorSurfacesWithItsOwnDescription)
