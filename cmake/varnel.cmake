@@ -22,6 +22,17 @@ function(varnel_package_target target)
   set_property(GLOBAL APPEND PROPERTY VARNEL_PACKAGE_TARGETS ${target})
 endfunction()
 
+# A shared library of the package. A name it uses but does not link is a link failure, so a layer that
+# reaches into one it does not depend on fails to build.
+function(varnel_library target)
+  add_library(${target} SHARED ${ARGN})
+  varnel_warnings(${target})
+  target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  set_target_properties(${target} PROPERTIES BUILD_RPATH "$ORIGIN" INSTALL_RPATH "$ORIGIN")
+  varnel_package_target(${target})
+endfunction()
+
 # Sources of one area: every .cpp below the folder.
 function(varnel_glob_sources out dir)
   file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)

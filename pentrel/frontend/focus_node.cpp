@@ -1,13 +1,13 @@
 #include "pentrel/frontend/focus_node.h"
 
-void FocusNode::detach(QWidget* widget)
+void FocusNode::detach(Target* target)
 {
-    if (m_widget == widget)
-        m_widget = nullptr;
+    if (m_target == target)
+        m_target = nullptr;
 }
 
 void FocusNode::requestFocus()
 {
-    if (m_widget)
-        m_widget->setFocus(Qt::OtherFocusReason);
+    if (m_target)
+        m_target->takeFocus();
 }

@@ -1,21 +1,23 @@
 #pragma once
 
-#include <QObject>
-#include <QPointer>
-#include <QWidget>
-
 // The keyboard focus of one terminal view, held by its controller so that screens can give the
-// view the focus without knowing the widget. The view that shows the controller attaches itself.
-class FocusNode : public QObject {
-    Q_OBJECT
+// view the focus without knowing the widget. The view that shows the controller attaches itself
+// and detaches before it goes.
+class FocusNode {
 public:
-    using QObject::QObject;
+    // What takes the focus: the view.
+    class Target {
+    public:
+        virtual void takeFocus() = 0;
 
-    void attach(QWidget* widget) { m_widget = widget; }
-    void detach(QWidget* widget);
+    protected:
+        ~Target() = default;
+    };
+
+    void attach(Target* target) { m_target = target; }
+    void detach(Target* target);
     void requestFocus();
-    bool hasFocus() const { return m_widget && m_widget->hasFocus(); }
 
 private:
-    QPointer<QWidget> m_widget;
+    Target* m_target = nullptr;
 };

@@ -1,7 +1,5 @@
 #include "pentrel/frontend/terminal_scroll_controller.h"
 
-#include "pentrel/frontend/terminal_view.h"
-
 double TerminalScrollController::maxScrollExtent() const
 {
     return m_view ? m_view->maxScrollExtent() : 0;
@@ -18,12 +16,12 @@ void TerminalScrollController::jumpTo(double offset)
         m_view->jumpTo(offset);
 }
 
-void TerminalScrollController::attach(TerminalView* view)
+void TerminalScrollController::attach(Target* view)
 {
     m_view = view;
 }
 
-void TerminalScrollController::detach(TerminalView* view)
+void TerminalScrollController::detach(Target* view)
 {
     if (m_view == view)
         m_view = nullptr;

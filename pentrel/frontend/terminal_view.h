@@ -8,18 +8,19 @@
 #include <QPointer>
 
 #include "pentrel/frontend/cell_size.h"
+#include "pentrel/frontend/focus_node.h"
+#include "pentrel/frontend/terminal_scroll_controller.h"
 #include "pentrel/input/input_behavior.h"
 #include "pentrel/mouse/selection.h"
 
 class Terminal;
-class TerminalScrollController;
 class TerminalViewController;
 
 // Shows one terminal in a scrollable area: tells its owner how many columns and rows fit, keeps
 // the terminal's scroll offset in step with the scroll bar, follows new output, turns drags into
 // a selection, and hands keys and typed text to the terminal. The terminal, the controller and
 // the scroll controller must outlive the view.
-class TerminalView : public QAbstractScrollArea {
+class TerminalView : public QAbstractScrollArea, private FocusNode::Target, private TerminalScrollController::Target {
     Q_OBJECT
 public:
     using ResizeCallback = std::function<void(int columns, int rows)>;
@@ -32,9 +33,9 @@ public:
     TerminalViewController& controller() { return m_controller; }
     const CellSize& cellSize() const { return m_cellSize; }
     double gutterWidth() const { return m_gutterWidth; }
-    double maxScrollExtent() const { return m_maxScrollExtent; }
-    double scrollPosition() const;
-    void jumpTo(double position);
+    double maxScrollExtent() const override { return m_maxScrollExtent; }
+    double scrollPosition() const override;
+    void jumpTo(double position) override;
     bool focused() const { return hasFocus(); }
     // The cell under a point of the viewport: the column is negative over the gutter.
     Position getMouseOffset(QPointF point) const;
@@ -55,6 +56,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void takeFocus() override { setFocus(Qt::OtherFocusReason); }
     void onKeyStroke(QKeyEvent* event);
     void measure();
     void layoutTerminal();

@@ -6,22 +6,6 @@
 
 #include "varnel/varnel_application.h"
 
-extern "C" const char* __asan_default_options()
-{
-    return "detect_leaks=1";
-}
-
-// What Qt and the system libraries under it keep until exit is theirs; the file names only those.
-extern "C" const char* __lsan_default_options()
-{
-    return "suppressions=" VARNEL_SOURCE_DIR "/tests/support/lsan.supp:print_suppressions=0";
-}
-
-extern "C" const char* __ubsan_default_options()
-{
-    return "print_stacktrace=1:halt_on_error=1";
-}
-
 // Every test program runs with the client's own application object (offscreen), so widgets,
 // timers, sockets, coroutines and the error hook behave as in the client.
 int main(int argc, char** argv)

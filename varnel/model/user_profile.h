@@ -2,8 +2,6 @@
 
 #include <QString>
 
-#include "varnel/net/web_rsp.h"
-
 // The logged-in user's profile for the user menu.
 struct UserProfile {
     QString avatar; // a data URL, its image bytes in Base64 after "base64,"
@@ -14,8 +12,4 @@ struct UserProfile {
     QString expireDate; // local "yyyy-MM-dd h:mm:ss AP", or "Unlimited"
 
     bool operator==(const UserProfile&) const = default;
-};
-
-struct RspGetUserProfile : WebRsp {
-    UserProfile userProfile;
 };

@@ -23,9 +23,9 @@
 #include "varnel/net/sso_info.h"
 #include "varnel/net/tenant_list.h"
 #include "varnel/net/transport_failure.h"
+#include "varnel/net/user_profile_rsp.h"
 #include "varnel/net/web_call.h"
 #include "varnel/net/web_rsp.h"
-#include "varnel/model/user_profile.h"
 
 // How each server operation reads its reply into its record, once the error model found no error
 // (raw replies aside): plain functions of the reply, throwing on a value of the wrong kind.

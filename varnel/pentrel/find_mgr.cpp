@@ -32,7 +32,7 @@ void FindMgr::onFindClose()
     Q_EMIT changed();
 }
 
-bool FindMgr::onFindNext(const FindBoxOption& request)
+bool FindMgr::onFindNext(const FindRequest& request)
 {
     PentrelController* session = m_selectedSession();
     if (!session)
@@ -55,7 +55,7 @@ bool FindMgr::onFindNext(const FindBoxOption& request)
     return false;
 }
 
-bool FindMgr::onFindPrevious(const FindBoxOption& request)
+bool FindMgr::onFindPrevious(const FindRequest& request)
 {
     PentrelController* session = m_selectedSession();
     if (!session)
@@ -77,7 +77,7 @@ bool FindMgr::onFindPrevious(const FindBoxOption& request)
     return false;
 }
 
-int FindMgr::findStr(const QString& lineText, const FindBoxOption& request, int start, bool backward)
+int FindMgr::findStr(const QString& lineText, const FindRequest& request, int start, bool backward)
 {
     const qsizetype length = request.text.size();
     if (start < 0 || lineText.size() < start || lineText.size() < length)

@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QStringList>
+#include <QWidget>
 
 #include "varnel/mgr/connection_data_mgr.h"
 #include "varnel/mgr/connection_mgr.h"

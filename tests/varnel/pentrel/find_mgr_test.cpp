@@ -17,9 +17,9 @@
 
 namespace {
 
-FindBoxOption option(const QString& text, bool matchCase = false, bool wholeWord = false)
+FindRequest option(const QString& text, bool matchCase = false, bool wholeWord = false)
 {
-    return FindBoxOption{text, matchCase, wholeWord};
+    return FindRequest{text, matchCase, wholeWord};
 }
 
 TEST(FindMgrTest, FindStrTable)
