@@ -20,10 +20,12 @@
 #include "varnel/mgr/connection_mgr.h"
 #include "varnel/mgr/session_factory.h"
 #include "varnel/model/connection_data.h"
+#include "varnel/model/shared_device_setting.h"
 #include "varnel/net/web_client.h"
 #include "varnel/pentrel/pentrel_helper.h"
 #include "varnel/putty/putty_terminal.h"
 #include "varnel/util/guarded_task.h"
+#include "varnel/util/json_util.h"
 #include "varnel/view/home/home_tab_view.h"
 #include "varnel/view/putty_terminal_view.h"
 
@@ -50,7 +52,7 @@ protected:
     }
     static TerminalView& terminal(HomeTabPage* page) { return page->terminalView()->terminalView(); }
     Terminal& model() const { return sessions.mgr->getSelectedConnection()->pentrelController().terminal(); }
-    // Writes the text at the top of the selected session's screen and selects its first characters.
+    // Writes the text at the top of the selected session's screen and selects it up to the column.
     void select(const QString& text, int length)
     {
         model().write(text);
@@ -81,10 +83,9 @@ TEST_F(HomeTabPageTest, CopyPasteAndFindKeysActAndOtherKeysReachTheWindow)
     QGuiApplication::clipboard()->setText("before");
     press(Qt::Key_C);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
-    select("hello world", 5);
+    select("hello world", 4);
     press(Qt::Key_C);
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), PentrelHelper(model()).getSelectionText());
-    EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith("hello"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "hello");
 
     // The clipboard trimmed, with a line feed when it holds one, and marked once the device asks.
     QGuiApplication::clipboard()->setText("  show ip\nshow clock  ");
@@ -141,7 +142,10 @@ TEST_F(HomeTabPageTest, SearchAndShareWorkOnTheSelectedServerDevice)
 {
     sessions.server.route("POST", "/auth/exchange/ticket/apply",
                           [](const HubdeckRequest&) { return HubdeckReply::ok("web-ticket-1"); });
+    // The page's own server first: it drops the token that another server issued.
     sessions.web->setClientServerUrl(sessions.server.origin());
+    sessions.web->setApiServerUrl(sessions.server.baseUrl());
+    sessions.web->setAccessToken(OpenSessions::kToken);
     QList<QUrl> opened;
     sessions.web->setUrlOpener([&opened](const QUrl& url) {
         opened.append(url);
@@ -150,10 +154,10 @@ TEST_F(HomeTabPageTest, SearchAndShareWorkOnTheSelectedServerDevice)
     auto device = OpenSessions::serverDevice("Core", "D1", "dev-1");
     device->tenantId = "T1";
     HomeTabPage* page = openPage(device);
-    select("GigabitEthernet0/1 up", 18);
+    select("GigabitEthernet0/1 up", 17);
 
     page->terminalViewMenu()[2].onTap();
-    ASSERT_TRUE(waitUntil([&] { return opened.size() == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return opened.size() == 1; }, 10000)) << sessions.log.take().join("\n").toStdString();
     const QString redirect =
         QUrlQuery(opened.last().query(QUrl::FullyEncoded)).queryItemValue("redirect_url", QUrl::FullyDecoded);
     EXPECT_EQ(redirect, "desktop.html?t=T1&d=D1&ac=search&ap=GigabitEthernet0%2F1") << redirect.toStdString();
@@ -192,6 +196,15 @@ protected:
         cli.UserName = rig->user();
         cli.UserPassword = rig->password();
         cli.port(rig->sshPort());
+        // The device's prompts, which the automatic login goes by.
+        SharedDeviceSetting shared;
+        shared.CliSetting.LoginPrompt = "Username:";
+        shared.CliSetting.PasswordPrompt = "password:";
+        shared.CliSetting.NonprivilegePrompt = ">";
+        shared.CliSetting.PrivilegePrompt = "#";
+        Json map = Json::object();
+        shared.saveToJson(map);
+        data->devSetting = JsonUtil::toText(map);
         return data;
     }
     QString screen() const
