@@ -119,12 +119,7 @@ QList<CVMenuItem> HomeTabPage::terminalViewMenu()
 
 QCoro::Task<> HomeTabPage::onTerminalViewMenu(QPoint globalPosition)
 {
-    const QList<CVMenuItem> items = terminalViewMenu();
-    if (items.isEmpty())
-        co_return;
-    CVPopMenu menu;
-    menu.addItems(items);
-    auto choosing = menu.popUp(this, globalPosition);
+    auto choosing = CVPopMenu::popUpItems(this, globalPosition, terminalViewMenu());
     co_await std::move(choosing);
 }
 

@@ -116,7 +116,8 @@ protected:
             painter.fillRect(QRect(0, 3, 1, height() - 3), QColor::fromRgba(kSeparator));
         if (m_index == m_strip->m_dragged)
             return;
-        const int left = 1 + kIconGap;
+        // The separator lies in the gap before the icon.
+        const int left = kIconGap;
         const int fixed = left + kIconSize + kNameGap + (isSelected ? kCloseSize + kSelectedEnd : kOtherEnd);
         paintIconAndName(painter, left, kNameGap, width() - fixed, tab,
                          isSelected ? QColor(Qt::white) : QColor::fromRgba(kOtherName));

@@ -311,11 +311,6 @@ QList<CVMenuItem> HomeTabView::tabMenu(int index)
 
 QCoro::Task<> HomeTabView::onRightTabUp(int index, QPoint globalPosition)
 {
-    const QList<CVMenuItem> items = tabMenu(index);
-    if (items.isEmpty())
-        co_return;
-    CVPopMenu menu;
-    menu.addItems(items);
-    auto choosing = menu.popUp(this, globalPosition);
+    auto choosing = CVPopMenu::popUpItems(this, globalPosition, tabMenu(index));
     co_await std::move(choosing);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QMenu>
 #include <QScrollArea>
 #include <QSignalSpy>
@@ -23,6 +24,7 @@
 #include "varnel/view/home/home_tab_strip.h"
 #include "varnel/widget/cv/find_box.h"
 #include "varnel/widget/cv/normal_tooltip.h"
+#include "varnel/widget/cv/tooltip_window.h"
 
 namespace {
 
@@ -143,7 +145,7 @@ TEST_F(HomeTabViewTest, TooltipsNameALocalConnectionInTwoLinesAndAServerDeviceIn
 {
     auto local = OpenSessions::local("Lab R1");
     local->stDeviceSetting.manageIp = "127.0.0.1";
-    auto device = OpenSessions::serverDevice("Core", "D1", "dev-1");
+    auto device = OpenSessions::serverDevice("<b>Core</b>", "D1", "dev-1");
     device->stDeviceSetting.hostname = "core-sw";
     device->stDeviceSetting.manageIp = "127.0.0.2";
     device->tenantName = "Tenant One";
@@ -153,13 +155,21 @@ TEST_F(HomeTabViewTest, TooltipsNameALocalConnectionInTwoLinesAndAServerDeviceIn
     ASSERT_TRUE(waitUntil([&] { return strip()->count() == 2; }, 5000));
 
     EXPECT_EQ(view->getTabTooltip(0), "Connection Name: Lab R1\nIP: 127.0.0.1");
-    EXPECT_EQ(view->getTabTooltip(1), "Connection Name: Core\nDevice Name: core-sw\nManagement IP: 127.0.0.2\n"
+    EXPECT_EQ(view->getTabTooltip(1), "Connection Name: <b>Core</b>\nDevice Name: core-sw\nManagement IP: 127.0.0.2\n"
                                       "Tenant: Tenant One\nDomain: Domain One");
     EXPECT_EQ(view->getTabTooltip(2), "");
     // The kit's tooltip carries it, after a rest of a second; a name from a device is never markup.
     ASSERT_NE(NormalTooltip::of(tab(1)), nullptr);
     EXPECT_EQ(NormalTooltip::of(tab(1))->message(), view->getTabTooltip(1));
     EXPECT_EQ(NormalTooltip::of(tab(1))->wait(), std::chrono::milliseconds(1000));
+    UiProbe::TimingScale fast(0.05);
+    UiProbe::hover(tab(1), QPoint(20, 10));
+    ASSERT_TRUE(waitUntil([] { return TooltipWindow::instance().isShowing(); }, 5000));
+    EXPECT_EQ(TooltipWindow::instance().text(), view->getTabTooltip(1));
+    const QLabel* shown = TooltipWindow::instance().findChild<QLabel*>();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->textFormat(), Qt::PlainText);
+    UiProbe::leave(tab(1));
 }
 
 TEST_F(HomeTabViewTest, ClosingAsksOnlyForALiveSessionWithTheQuestionOnAndNoKeepsEverything)
