@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
@@ -121,6 +122,28 @@ TEST_F(HomeTabViewTest, TabWidthIsTheNameWithinItsShareButNeverUnderTheBaseAndTe
     }
     EXPECT_LE(strip()->tabRect(2).width(), stripWidth / 4 + 1);
     EXPECT_EQ(strip()->tabRect(1).left(), strip()->tabRect(0).right() + 1);
+}
+
+TEST_F(HomeTabViewTest, ManyTabsKeepTheirMinimumAndTheStripScrollsToTheSelectedOne)
+{
+    QStringList names;
+    for (int i = 0; i < 30; ++i)
+        names.append(QString("access-switch-floor-%1-closet-east").arg(i));
+    openTabs(names);
+    QScrollArea* area = view->stripArea();
+    const int room = area->viewport()->width();
+    for (int index = 0; index < 30; ++index)
+        EXPECT_EQ(strip()->tabRect(index).width(), index == 29 ? 69 : 52) << index;
+    ASSERT_GT(strip()->tabRect(29).right(), room);
+    // The selected last tab is in view; so is the first once it is selected.
+    const auto shown = [&](int index) {
+        const int offset = area->horizontalScrollBar()->value();
+        const QRect tab = strip()->tabRect(index);
+        return tab.left() >= offset && tab.right() <= offset + room;
+    };
+    EXPECT_TRUE(waitUntil([&] { return shown(29); }, 5000));
+    mgr().selector().select(0);
+    EXPECT_TRUE(waitUntil([&] { return shown(0); }, 5000));
 }
 
 TEST_F(HomeTabViewTest, SeparatorsAndTheSelectedTabAreDrawnAsTheSelectionStands)
@@ -369,6 +392,12 @@ TEST_F(HomeTabViewTest, TheTabMenuActsOnTheClickedSession)
     ASSERT_TRUE(waitUntil([&] { return stored().contains("Edge B"); }, 30000));
     EXPECT_EQ(asked, QStringList({"Save as Favorite Connection: Edge B"}));
 
+    // Duplicate opens the clicked session again as the new, selected last tab.
+    view->tabMenu(0)[2].onTap();
+    ASSERT_TRUE(waitUntil([&] { return mgr().count() == 3 && selected() == 2; }, 5000));
+    EXPECT_EQ(tabs(), QStringList({"A", "Edge B", "A"}));
+    EXPECT_NE(mgr().at(2).data().uniqueId(), mgr().at(0).data().uniqueId());
+
     view->tabMenu(1)[5].onTap();
-    ASSERT_TRUE(waitUntil([&] { return tabs() == QStringList({"A"}); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return tabs() == QStringList({"A", "A"}); }, 5000));
 }
