@@ -247,7 +247,8 @@ QCoro::Task<> HomeTabView::onClosePressed(int index)
     if (index >= 0 && index < connections.count()) {
         const QString uniqueId = connections.at(index).data().uniqueId();
         if (m_services.config.confirmCloseTab() && connections.at(index).session().isConnected()) {
-            auto asking = MessageBox::confirm(QStringLiteral("Are you sure you want to disconnect the current connection?"));
+            auto asking =
+                MessageBox::confirm(QStringLiteral("Are you sure you want to disconnect the current connection?"));
             const bool yes = co_await std::move(asking);
             if (!yes || !self)
                 co_return;

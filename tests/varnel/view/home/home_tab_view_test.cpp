@@ -376,7 +376,8 @@ TEST_F(HomeTabViewTest, TheTabMenuActsOnTheClickedSession)
     EXPECT_GE(notified.count(), 1);
     const auto stored = [&] {
         QStringList names;
-        for (const ConnectionDbData& row : awaitTask(sessions.connectionDb->getAllConnections(sessions.data.userId, {})))
+        const QList<ConnectionDbData> rows = awaitTask(sessions.connectionDb->getAllConnections(sessions.data.userId, {}));
+        for (const ConnectionDbData& row : rows)
             names.append(row.name);
         return names;
     };
