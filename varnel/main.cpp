@@ -26,7 +26,6 @@
 #include "varnel/view/settings/about_dialog.h"
 #include "varnel/view/settings/font_setting_page.h"
 #include "varnel/view/settings/prompt_page.h"
-#include "varnel/view/session_tabs.h"
 #include "varnel/varnel_application.h"
 #include "varnel/widget/cv/themes.h"
 
@@ -100,6 +99,8 @@ HomeServices VarnelMain::homeServices()
         application.connectionMgr(),
         application.connectionDataMgr(),
         application.connectionDb(),
+        application.localCmdDb(),
+        application.web(),
         application.loginStatus(),
         application.batchCmdMgr(),
         application.findMgr(),
@@ -117,7 +118,6 @@ HomeServices VarnelMain::homeServices()
         Launcher::loadInitialLoginModel,
         [](QWidget* context) { return app().connectionLauncher().addNewConnection(context); },
         [] { return app().onQuit(); },
-        [](QWidget* parent) { return new SessionTabs(app().connectionMgr(), parent); },
     };
 }
 

@@ -56,6 +56,8 @@ QCoro::Task<> FakeSession::disconnect()
 {
     note(QStringLiteral("disconnect"));
     live = false;
+    // As a real session reports its status.
+    Q_EMIT changed();
     co_return;
 }
 
@@ -89,6 +91,8 @@ std::unique_ptr<PuttyTerminal> FakeSessionFactory::makeSession(SessionServices s
 {
     preferKnownHostkeys = preferKnown;
     secondsTimeout = timeout;
+    if (real)
+        return real->makeSession(services, std::move(data), preferKnown, timeout);
     auto session = std::make_unique<FakeSession>(services, std::move(data), journal);
     sessions.push_back(session.get());
     return session;

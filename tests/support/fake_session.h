@@ -15,6 +15,8 @@ public:
     FakeSession(SessionServices services, std::shared_ptr<ConnectionData> data, QStringList& journal);
 
     void use(std::unique_ptr<PuttyTerminalAddon> addon) override;
+    // Shown in a tab, it still starts no plink.
+    QCoro::Task<> start() override { co_return; }
     QCoro::Task<> disconnect() override;
     QCoro::Task<bool> reconnect(std::shared_ptr<ConnectionData> connectionData) override;
     void release() override;

@@ -20,4 +20,6 @@ public:
     std::vector<FakeSession*> sessions;
     bool preferKnownHostkeys = false;
     int secondsTimeout = 0;
+    // When set, the sessions are made by it instead (real ones over plink, say).
+    SessionFactory* real = nullptr;
 };

@@ -32,7 +32,8 @@
 #include "varnel/util/loger.h"
 #include "varnel/view/putty_terminal_view.h"
 #include "varnel/view/home/main_window.h"
-#include "varnel/view/session_tabs.h"
+#include "varnel/view/home/home_tab_page.h"
+#include "varnel/view/home/home_tab_view.h"
 
 namespace {
 
@@ -147,7 +148,7 @@ TEST(AppSessionsTest, LaunchLinkLogsInOpensItsDevicesAndQuitLogsOutWithNoPlinkLe
     EXPECT_EQ(app().loginStatus().userId(), "user-1");
     EXPECT_EQ(connections.at(0).data().name, "R-dev-1(127.0.0.1)");
     EXPECT_EQ(connections.at(1).data().name, "R-dev-2(127.0.0.1)");
-    auto* tabs = window->findChild<SessionTabs*>();
+    auto* tabs = window->findChild<HomeTabView*>();
     ASSERT_NE(tabs, nullptr);
     for (int index = 0; index < 2; ++index) {
         Connection& tab = connections.at(index);
@@ -161,10 +162,11 @@ TEST(AppSessionsTest, LaunchLinkLogsInOpensItsDevicesAndQuitLogsOutWithNoPlinkLe
         // is the client's.
         ASSERT_TRUE(waitUntil([&] { return asked() || prompted(); }, 30000)) << screen(tab).toStdString();
         if (asked()) {
-            auto* page = qobject_cast<PuttyTerminalView*>(tabs->widget(index));
+            HomeTabPage* page = tabs->page(tab.data().uniqueId());
             ASSERT_NE(page, nullptr);
-            QTest::keyClick(&page->terminalView(), 'y');
-            QTest::keyClick(&page->terminalView(), Qt::Key_Return);
+            ASSERT_NE(page->terminalView(), nullptr);
+            QTest::keyClick(&page->terminalView()->terminalView(), 'y');
+            QTest::keyClick(&page->terminalView()->terminalView(), Qt::Key_Return);
         }
         ASSERT_TRUE(waitUntil(prompted, 30000)) << screen(tab).toStdString();
         EXPECT_FALSE(screen(tab).contains(rig->password()));

@@ -1,17 +1,28 @@
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include "pentrel/terminal/terminal.h"
 #include "tools/varnel_screens/scene.h"
 #include "varnel/app.h"
 #include "varnel/main.h"
+#include "varnel/mgr/connection.h"
+#include "varnel/mgr/connection_mgr.h"
+#include "varnel/model/connection_data.h"
+#include "varnel/pentrel/find_mgr.h"
+#include "varnel/putty/cli_recorder.h"
+#include "varnel/putty/putty_terminal.h"
 #include "varnel/model/login_status.h"
 #include "varnel/util/file_sys.h"
+#include "varnel/util/guarded_task.h"
 #include "varnel/view/home/home_login_state.h"
 #include "varnel/view/home/home_menu.h"
 #include "varnel/view/home/home_menu_bar.h"
 #include "varnel/view/home/home_page.h"
+#include "varnel/view/home/home_tab_strip.h"
+#include "varnel/view/home/home_tab_view.h"
 #include "varnel/view/home/main_window.h"
 
 namespace {
@@ -64,6 +75,84 @@ Scene menuScene(HomeMenuId id, const char* name, bool loggedIn)
             }};
 }
 
+// A session that shows its screen but never starts plink: a picture connects to nothing.
+class PictureSession final : public PuttyTerminal {
+public:
+    PictureSession(std::shared_ptr<ConnectionData> data, bool live)
+        : PuttyTerminal({app().config(), app().log(), app().fileSys()}, std::move(data), false, 30)
+        , m_live(live)
+    {
+    }
+
+    QCoro::Task<> start() override { co_return; }
+    QCoro::Task<> disconnect() override { co_return; }
+    bool isConnected() const override { return m_live; }
+
+private:
+    bool m_live;
+};
+
+void addPictureTab(const QString& name, bool live, const QString& screen)
+{
+    auto data = std::make_shared<ConnectionData>();
+    data->isLocal = true;
+    data->name = name;
+    data->hostname(name);
+    data->mgmtIp(QStringLiteral("10.20.0.1"));
+    auto session = std::make_unique<PictureSession>(data, live);
+    session->terminal().write(screen);
+    App& application = app();
+    auto recorder = std::make_unique<CliRecorder>(data->uniqueId(), application.localCmdDb(), application.log());
+    application.connectionMgr().add(std::make_unique<Connection>(
+        data, std::move(session), std::move(recorder),
+        Connection::Services{application.config(), application.log(), application.executionLogMgr()}));
+}
+
+// Four tabs, the first of them live and the second selected, the third with a long name.
+std::unique_ptr<MainWindow> tabsWindow()
+{
+    auto window = homeWindow(false);
+    addPictureTab(QStringLiteral("core-sw-01"), true,
+                  QStringLiteral("core-sw-01>show clock\r\n12:00:01.042 UTC Sun Dec 27 2026\r\ncore-sw-01>"));
+    addPictureTab(QStringLiteral("edge-router"), false,
+                  QStringLiteral("edge-router#show ip interface brief\r\n"
+                                 "Interface              IP-Address      OK? Method Status                Protocol\r\n"
+                                 "GigabitEthernet0/0     10.20.0.1       YES NVRAM  up                    up\r\n"
+                                 "GigabitEthernet0/1     unassigned      YES NVRAM  administratively down down\r\n"
+                                 "edge-router#"));
+    addPictureTab(QStringLiteral("datacenter-aggregation-switch-building-7-row-12-rack-03"), false, {});
+    addPictureTab(QStringLiteral("fw-1"), false, {});
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    app().connectionMgr().selector().select(1);
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    return window;
+}
+
+void closeTabs()
+{
+    ConnectionMgr& connections = app().connectionMgr();
+    while (connections.count() > 0)
+        connections.remove(connections.count() - 1);
+    if (app().findMgr().visible())
+        app().findMgr().onFindClose();
+    QCoreApplication::processEvents();
+}
+
+QImage tabsScene(const std::function<void(MainWindow&)>& arrange)
+{
+    auto window = tabsWindow();
+    arrange(*window);
+    const QImage image = shoot(window.get());
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* menu = qobject_cast<QMenu*>(top))
+            menu->close();
+    }
+    closeTabs();
+    return image;
+}
+
 } // namespace
 
 QList<Scene> homeScenes()
@@ -89,6 +178,21 @@ QList<Scene> homeScenes()
                        state->menu()->close();
                        setLoggedIn(false);
                        return image;
+                   }});
+    scenes.append({QStringLiteral("home-tabs"), [] { return tabsScene([](MainWindow&) {}); }});
+    scenes.append({QStringLiteral("home-tabs-find"), [] {
+                       return tabsScene([](MainWindow&) {
+                           app().findMgr().showFindBox();
+                           QCoreApplication::processEvents();
+                       });
+                   }});
+    scenes.append({QStringLiteral("home-tab-menu"), [] {
+                       return tabsScene([](MainWindow& window) {
+                           HomeTabView* view = window.findChild<HomeTabView*>();
+                           const QPoint at = view->strip()->tabRect(1).center();
+                           spawnGuarded(view->onRightTabUp(1, view->strip()->mapToGlobal(at)));
+                           QCoreApplication::processEvents();
+                       });
                    }});
     return scenes;
 }

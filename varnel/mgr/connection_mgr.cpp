@@ -123,11 +123,12 @@ void ConnectionMgr::remove(int index)
         return;
     const auto at = m_connections.begin() + index;
     std::unique_ptr<Connection> connection = std::move(*at);
+    // Out of the list first: what the disconnection notifies must not meet a half-removed tab.
+    m_connections.erase(at);
     std::optional<QCoro::Task<>> disconnecting;
     if (connection->session().isConnected())
         disconnecting.emplace(connection->session().disconnect());
     m_services.log.info(Logs::main, "remove connection " + QString::number(index));
-    m_connections.erase(at);
     connection->session().release();
     m_listNotifier.notifyListeners();
     if (disconnecting)

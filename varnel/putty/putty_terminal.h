@@ -36,7 +36,7 @@ public:
     virtual void use(std::unique_ptr<PuttyTerminalAddon> addon);
 
     // Only the first call connects.
-    QCoro::Task<> start();
+    virtual QCoro::Task<> start();
     // A new size of the view; before the first start it also arranges the start after this frame.
     void onResize(int columns, int rows);
     void setTermSize(int columns, int rows);

@@ -27,3 +27,12 @@ std::optional<WindowCommand> windowCommandOf(const QKeyEvent& event)
     }
     return std::nullopt;
 }
+
+QKeySequence windowKeysOf(WindowCommand command)
+{
+    for (const WindowShortcut& shortcut : windowShortcuts()) {
+        if (shortcut.command == command)
+            return shortcut.sequence();
+    }
+    return {};
+}

@@ -25,3 +25,5 @@ const std::vector<WindowShortcut>& windowShortcuts();
 // The command whose keys the event holds: its modifiers are pressed and its key is the event's;
 // other modifiers held too do not matter.
 std::optional<WindowCommand> windowCommandOf(const QKeyEvent& event);
+// The keys of a command, as menus show them.
+QKeySequence windowKeysOf(WindowCommand command);

@@ -139,6 +139,20 @@ TEST_F(ConnectionMgrTest, RemovingALiveSessionDisconnectsThenReleasesAndNotifies
     EXPECT_FALSE(sessions->sessions.journal.contains("C disconnect"));
 }
 
+TEST_F(ConnectionMgrTest, WhatTheDisconnectionOfARemovedSessionNotifiesSeesTheListWithoutIt)
+{
+    sessions->open(OpenSessions::local("A"));
+    sessions->open(OpenSessions::local("B")).live = true;
+    sessions->open(OpenSessions::local("C"));
+    QList<QStringList> seen;
+    QObject::connect(&mgr(), &ConnectionMgr::changed, [&] { seen.append(tabs()); });
+
+    mgr().remove(1);
+    ASSERT_FALSE(seen.isEmpty());
+    for (const QStringList& names : seen)
+        EXPECT_EQ(names, QStringList({"A", "C"}));
+}
+
 TEST_F(ConnectionMgrTest, FindingAndSelectingByDevice)
 {
     sessions->open(OpenSessions::serverDevice("S1", "D1", "dev-1"));

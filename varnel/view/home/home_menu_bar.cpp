@@ -19,6 +19,7 @@
 #include "varnel/util/config.h"
 #include "varnel/util/guarded_task.h"
 #include "varnel/util/loger.h"
+#include "varnel/view/home/connection_commands.h"
 #include "varnel/view/home/home_menu.h"
 #include "varnel/view/home/menu_screens.h"
 #include "varnel/widget/connection_dialogs.h"
@@ -263,38 +264,14 @@ QCoro::Task<> HomeMenuBar::onConnectNew()
 
 QCoro::Task<> HomeMenuBar::onConnectEdit()
 {
-    ConnectionDialogs* dialogs = m_services.screens.connectionDialogs;
-    Connection* selected = m_services.connectionMgr.getSelectedConnection();
-    if (!dialogs) {
-        co_await showMenuId(32);
-        co_return;
-    }
-    if (!selected)
-        co_return;
-    const QString uniqueId = selected->data().uniqueId();
-    std::shared_ptr<ConnectionData> copy = selected->data().clone(true);
-    auto editing = dialogs->connectionDialog(this, std::move(copy), ConnectionDlgType::EDIT_SESSION_TAB_TYPE);
-    std::shared_ptr<ConnectionData> edited = co_await std::move(editing);
-    if (!edited)
-        co_return;
-    auto updating = m_services.connectionDataMgr.updateSession(*edited);
-    co_await std::move(updating);
-    Connection* still = m_services.connectionMgr.find(uniqueId);
-    if (!still)
-        co_return;
-    auto reconnecting = still->reconnect(std::move(edited));
-    co_await std::move(reconnecting);
-    m_services.connectionMgr.notifyListeners();
+    if (!m_services.screens.connectionDialogs)
+        return showMenuId(32);
+    return ConnectionCommands::edit(m_services, this, selectedId());
 }
 
 QCoro::Task<> HomeMenuBar::onConnectDuplicate()
 {
-    Connection* selected = m_services.connectionMgr.getSelectedConnection();
-    if (!selected)
-        co_return;
-    std::shared_ptr<ConnectionData> copy = selected->data().clone(false);
-    auto opening = m_services.connectionMgr.openConnection(std::move(copy));
-    co_await std::move(opening);
+    return ConnectionCommands::duplicate(m_services, selectedId());
 }
 
 QCoro::Task<> HomeMenuBar::onConnectManager()
@@ -306,39 +283,20 @@ QCoro::Task<> HomeMenuBar::onConnectManager()
 
 QCoro::Task<> HomeMenuBar::onConnectReconnect()
 {
-    Connection* selected = m_services.connectionMgr.getSelectedConnection();
-    if (!selected)
-        co_return;
-    if (selected->session().isConnected()) {
-        auto disconnecting = selected->disconnect();
-        co_await std::move(disconnecting);
-    } else {
-        auto reconnecting = selected->reconnect();
-        co_await std::move(reconnecting);
-    }
+    return ConnectionCommands::disconnectOrReconnect(m_services, selectedId());
 }
 
 QCoro::Task<> HomeMenuBar::onConnectSave()
 {
-    Connection* selected = m_services.connectionMgr.getSelectedConnection();
-    if (!m_services.screens.rename) {
-        co_await showMenuId(36);
-        co_return;
-    }
-    if (!selected)
-        co_return;
-    const QString uniqueId = selected->data().uniqueId();
-    auto asking = m_services.screens.rename(this, selected->data().name, QStringLiteral("Save as Favorite Connection"));
-    const std::optional<QString> name = co_await std::move(asking);
-    Connection* still = m_services.connectionMgr.find(uniqueId);
-    if (!name || name->isEmpty() || !still)
-        co_return;
-    still->name(*name);
-    // Keeps the record alive should the tab close while the replace question is open.
-    const std::shared_ptr<ConnectionData> data = still->connectionData();
-    auto saving = m_services.connectionDb.saveConnection(*data, std::nullopt, true);
-    co_await std::move(saving);
-    m_services.connectionMgr.notifyListeners();
+    if (!m_services.screens.rename)
+        return showMenuId(36);
+    return ConnectionCommands::saveAsFavorite(m_services, this, selectedId());
+}
+
+QString HomeMenuBar::selectedId() const
+{
+    const Connection* selected = m_services.connectionMgr.getSelectedConnection();
+    return selected ? selected->data().uniqueId() : QString();
 }
 
 QCoro::Task<> HomeMenuBar::onManagerLoginTemplete()

@@ -45,6 +45,8 @@ public:
     QCoro::Task<> onConnectManager();
     QCoro::Task<> onConnectReconnect();
     QCoro::Task<> onConnectSave();
+    // The selected session's unique id, or the empty text.
+    QString selectedId() const;
     QCoro::Task<> onManagerLoginTemplete();
     QCoro::Task<> onManagerJumpmbox();
     QCoro::Task<> onManagerPrivateKey();

@@ -4,15 +4,6 @@
 
 namespace {
 
-QKeySequence keysOf(WindowCommand command)
-{
-    for (const WindowShortcut& shortcut : windowShortcuts()) {
-        if (shortcut.command == command)
-            return shortcut.sequence();
-    }
-    return {};
-}
-
 HomeMenuItem item(int id, const char* text, const char* icon, bool enabled = true)
 {
     return {.icon = QString::fromLatin1(icon), .text = QString::fromLatin1(text), .enabled = enabled, .id = id};
@@ -20,7 +11,7 @@ HomeMenuItem item(int id, const char* text, const char* icon, bool enabled = tru
 
 HomeMenuItem withKeys(HomeMenuItem entry, WindowCommand command)
 {
-    entry.shortcut = keysOf(command);
+    entry.shortcut = windowKeysOf(command);
     return entry;
 }
 

@@ -13,6 +13,7 @@
 #include "varnel/util/window_shortcut.h"
 #include "varnel/view/home/home_login_state.h"
 #include "varnel/view/home/home_menu_bar.h"
+#include "varnel/view/home/home_tab_view.h"
 #include "varnel/view/home/main_window.h"
 #include "varnel/widget/cv/dialog_host.h"
 #include "varnel/widget/cv/message_box.h"
@@ -78,7 +79,7 @@ QWidget* HomePage::buildToolBar()
 
 QWidget* HomePage::buildTabView()
 {
-    return m_services.tabView(this);
+    return new HomeTabView(m_services, this);
 }
 
 void HomePage::showEvent(QShowEvent* event)

@@ -17,11 +17,13 @@ class FileDialogs;
 class FileSys;
 class FindMgr;
 class Loger;
+class LocalCmdDb;
 class LoginStatus;
 class QWidget;
 class ToastNotification;
 class UrlOpener;
 class UtilFunctions;
+class WebClient;
 struct LoginServices;
 struct MenuScreens;
 
@@ -37,6 +39,8 @@ struct HomeServices {
     ConnectionMgr& connectionMgr;
     ConnectionDataMgr& connectionDataMgr;
     ConnectionDb& connectionDb;
+    LocalCmdDb& localCmdDb;
+    WebClient& web;
     LoginStatus& loginStatus;
     BatchCommandMgr& batchCmdMgr;
     FindMgr& findMgr;
@@ -58,8 +62,6 @@ struct HomeServices {
     std::function<QCoro::Task<>(QWidget* context)> addNewConnection;
     // Ends the sessions and the server login before the window closes.
     std::function<QCoro::Task<>()> onQuit;
-    // The session tabs, filling the rest of the page.
-    std::function<QWidget*(QWidget* parent)> tabView;
 };
 
 // Opens the login page over the context's window with the form; when it closes, the pending

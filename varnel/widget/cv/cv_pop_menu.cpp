@@ -76,6 +76,16 @@ void CVPopMenu::addItems(const QList<CVMenuItem>& items)
     m_items.append(items);
 }
 
+QCoro::Task<Choice> CVPopMenu::popUpItems(QWidget* context, QPoint globalPos, QList<CVMenuItem> items)
+{
+    if (items.isEmpty())
+        co_return std::nullopt;
+    CVPopMenu menu;
+    menu.addItems(items);
+    auto choosing = menu.popUp(context, globalPos);
+    co_return co_await std::move(choosing);
+}
+
 QCoro::Task<Choice> CVPopMenu::popUp(QWidget* context, QPoint globalPos)
 {
     auto* menu = new QMenu(context);

@@ -23,6 +23,8 @@ public:
     // Shows the menu at the global position; completes with the index of the chosen item, after
     // its action has run with the menu closed, or none when the menu closed without a choice.
     QCoro::Task<std::optional<int>> popUp(QWidget* context, QPoint globalPos);
+    // The same for a menu of these items; without items no menu opens.
+    static QCoro::Task<std::optional<int>> popUpItems(QWidget* context, QPoint globalPos, QList<CVMenuItem> items);
 
     static constexpr int itemHeight = 30;
 

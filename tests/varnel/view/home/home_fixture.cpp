@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QTest>
 
 #include "varnel/mgr/connection_mgr.h"
 #include "varnel/net/web_client.h"
@@ -19,6 +20,8 @@ HomeFixture::HomeFixture(const QByteArray& userSettings)
           *sessions.mgr,
           *sessions.connectionDataMgr,
           *sessions.connectionDb,
+          *sessions.localCmdDb,
+          *sessions.web,
           loginStatus,
           batch,
           findMgr,
@@ -60,13 +63,6 @@ HomeFixture::HomeFixture(const QByteArray& userSettings)
                   loginStatus.onLogout();
               }
           },
-          // A plain area: a terminal view would start its session.
-          [](QWidget* parent) {
-              auto* area = new QWidget(parent);
-              area->setObjectName(QStringLiteral("tabArea"));
-              area->setFocusPolicy(Qt::StrongFocus);
-              return area;
-          },
       }
 {
 }
@@ -77,6 +73,22 @@ void HomeFixture::SetUp()
     // Open: a logout ends the client's token, and the next logout must still reach the route.
     sessions.server.route("POST", "/Session/Logout", [this](const HubdeckRequest&) { return logoutReply; },
                           HubdeckServer::Access::open);
+}
+
+void HomeFixture::TearDown()
+{
+    main.reset();
+    UiTest::TearDown();
+}
+
+void HomeFixture::showMainWindow()
+{
+    main = std::make_unique<MainWindow>(services);
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    ASSERT_TRUE(waitUntil([&] { return loginPageOpen; }, 5000));
+    loginPageOpen = false;
+    journal.clear();
 }
 
 QString HomeFixture::answer(QWidget* over, const QString& button)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <QStringList>
 
 #include "tests/support/fake_connection_dialogs.h"
@@ -11,6 +13,7 @@
 #include "varnel/model/login_status.h"
 #include "varnel/pentrel/find_mgr.h"
 #include "varnel/view/home/home_services.h"
+#include "varnel/view/home/main_window.h"
 #include "varnel/view/home/menu_screens.h"
 #include "varnel/widget/cv/toast_notification.h"
 #include "varnel/widget/util_functions.h"
@@ -23,6 +26,10 @@ protected:
     explicit HomeFixture(const QByteArray& userSettings = {});
 
     void SetUp() override;
+    void TearDown() override;
+
+    // Shows the main window over these services and closes the login page its start opened.
+    void showMainWindow();
 
     // Waits for a box over the window, gives its title and text and closes it with the button.
     QString answer(QWidget* over, const QString& button);
@@ -46,4 +53,5 @@ protected:
     bool loginPageOpen = false;
     std::function<void()> loginPageDone;
     HomeServices services;
+    std::unique_ptr<MainWindow> main;
 };

@@ -5,11 +5,16 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "pentrel/frontend/terminal_view.h"
 #include "tests/support/fake_session.h"
 #include "tests/varnel/view/home/home_fixture.h"
 #include "varnel/mgr/connection.h"
 #include "varnel/mgr/connection_mgr.h"
+#include "varnel/model/connection_data.h"
 #include "varnel/view/home/home_page.h"
+#include "varnel/view/home/home_tab_page.h"
+#include "varnel/view/home/home_tab_view.h"
+#include "varnel/view/putty_terminal_view.h"
 #include "varnel/widget/cv/message_box.h"
 #include "varnel/widget/cv/util_widgets.h"
 
@@ -22,18 +27,8 @@ protected:
     void SetUp() override
     {
         HomeFixture::SetUp();
-        main = std::make_unique<MainWindow>(services);
-        main->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
-        // The start sequence has opened the login page; the tests go on with it closed.
-        ASSERT_TRUE(waitUntil([&] { return loginPageOpen; }, 5000));
-        loginPageOpen = false;
-        journal.clear();
-    }
-    void TearDown() override
-    {
-        main.reset();
-        HomeFixture::TearDown();
+        // The start sequence opens the login page; the tests go on with it closed.
+        showMainWindow();
     }
 
     HomePage* page() const { return main->homePage(); }
@@ -43,8 +38,6 @@ protected:
         for (int i = 0; i < count; ++i)
             sessions.open(OpenSessions::local("R" + QString::number(i + 1)));
     }
-
-    std::unique_ptr<MainWindow> main;
 };
 
 } // namespace
@@ -128,7 +121,8 @@ TEST_F(MainWindowTest, ConnectionShortcutsOpenTheirScreensOnceAndPlainKeysStayWi
 TEST_F(MainWindowTest, TheFocusComesBackToThePageWhenTheLastTabCloses)
 {
     openSessions(1);
-    QWidget* other = main->findChild<QWidget*>("tabArea");
+    const QString id = sessions.mgr->at(0).data().uniqueId();
+    QWidget* other = &main->findChild<HomeTabView*>()->page(id)->terminalView()->terminalView();
     other->setFocus();
     ASSERT_EQ(main->focusWidget(), other);
     sessions.mgr->remove(0);
