@@ -39,6 +39,12 @@ void paintSolid(QWidget* widget, QColor color)
     widget->setPalette(palette);
 }
 
+// The find box's options, as the terminal's find takes them.
+FindRequest findRequest(const FindBoxOption& option)
+{
+    return {option.text, option.matchCase, option.matchWholeWord};
+}
+
 } // namespace
 
 HomeTabView::HomeTabView(const HomeServices& services, QWidget* parent)
@@ -212,8 +218,8 @@ void HomeTabView::rebuild()
     const bool findShown = m_services.findMgr.visible() && count > 0;
     if (findShown && !m_findBox) {
         FindMgr& find = m_services.findMgr;
-        m_findBox = new FindBox([&find](const FindBoxOption& option) { return find.onFindPrevious(option); },
-                                [&find](const FindBoxOption& option) { return find.onFindNext(option); },
+        m_findBox = new FindBox([&find](const FindBoxOption& option) { return find.onFindPrevious(findRequest(option)); },
+                                [&find](const FindBoxOption& option) { return find.onFindNext(findRequest(option)); },
                                 [&find] { find.onFindClose(); }, m_pageArea);
         m_findBox->setObjectName(QStringLiteral("homeFindBox"));
         m_findBox->show();
