@@ -552,7 +552,8 @@ QCoro::Task<> LoginPage::onPressedLogin()
         co_return;
     }
     const QPointer<LoginPage> self(this);
-    const std::optional<LoginRsp> rsp = co_await runLogin([this] { return m_model.login(); });
+    const Step step = [this] { return m_model.login(); };
+    const std::optional<LoginRsp> rsp = co_await runLogin(step);
     if (!self || !rsp)
         co_return;
     if (!rsp->hasError()) {
@@ -575,10 +576,14 @@ void LoginPage::onLoginFailed(const LoginRsp& rsp)
 
 QCoro::Task<> LoginPage::autoLogin(LaunchInfo launch)
 {
+    // A launch is told at the start and by its notice: its ticket logs in once.
+    if (launch.ticket == m_autoLoginTicket)
+        co_return;
+    m_autoLoginTicket = launch.ticket;
     m_services.log.info(Logs::main, "auto login");
     const QPointer<LoginPage> self(this);
-    const std::optional<LoginRsp> rsp =
-        co_await runLogin([this, launch] { return m_model.autoLogin(launch); });
+    const Step step = [this, launch] { return m_model.autoLogin(launch); };
+    const std::optional<LoginRsp> rsp = co_await runLogin(step);
     if (!self || !rsp)
         co_return;
     if (rsp->hasError()) {
@@ -634,12 +639,14 @@ void LoginPage::showOtpForm(const LoginRsp& rsp)
 
 QCoro::Task<> LoginPage::onPressedVerifyOtp()
 {
-    co_await runTwoFactor([this] { return m_model.verifyOtp(m_model.otpCode); });
+    const std::function<QCoro::Task<LoginVerifyOtpRsp>()> step = [this] { return m_model.verifyOtp(m_model.otpCode); };
+    co_await runTwoFactor(step);
 }
 
 QCoro::Task<> LoginPage::onPressedSkipMfaInit()
 {
-    co_await runTwoFactor([this] { return m_model.skipMfaInit(); });
+    const std::function<QCoro::Task<LoginVerifyOtpRsp>()> step = [this] { return m_model.skipMfaInit(); };
+    co_await runTwoFactor(step);
 }
 
 QCoro::Task<> LoginPage::runTwoFactor(std::function<QCoro::Task<LoginVerifyOtpRsp>()> step)
@@ -789,8 +796,11 @@ QCoro::Task<> LoginPage::waitSsoLogin(QString ticket)
         wait->dismiss();
     if (!token)
         co_return;
-    const std::optional<WebRsp> rsp =
-        co_await runStep<WebRsp>([this, token = *token] { return m_model.ssoLogin(token); });
+    // Named: a temporary with a capture in a co_await expression would be destroyed twice.
+    const std::function<QCoro::Task<std::optional<WebRsp>>()> step = [this, accessToken = *token] {
+        return m_model.ssoLogin(accessToken);
+    };
+    const std::optional<WebRsp> rsp = co_await runStep<WebRsp>(step);
     if (!self || !rsp)
         co_return;
     if (!rsp->hasError()) {

@@ -101,6 +101,7 @@ private:
     int m_refreshRun = 0;
     std::optional<Busy> m_busy;
     QString m_refusedSha256;
+    QString m_autoLoginTicket;
 
     CVTextField* m_url = nullptr;
     CVTextField* m_user = nullptr;

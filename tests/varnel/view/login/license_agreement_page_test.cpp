@@ -6,7 +6,6 @@
 #include "varnel/util/config.h"
 #include "varnel/view/login/license_agreement_page.h"
 #include "varnel/widget/cv/dialog_entry.h"
-#include "varnel/widget/cv/dialog_frame.h"
 #include "varnel/widget/cv/widget_spec.h"
 
 namespace {
@@ -62,22 +61,25 @@ TEST_F(LicenseAgreementPageTest, HoldsBackTheStartUntilAcceptedAndIsRemembered)
 TEST_F(LicenseAgreementPageTest, DecliningAsksFirstThenEndsTheProcess)
 {
     tick();
-    press(QStringLiteral("Cancel"));
+    ASSERT_TRUE(UiProbe::clickButton(DialogEntry::containing(agreement()), QStringLiteral("Cancel")));
     EXPECT_EQ(answer(QStringLiteral("No")),
               "Confirmation: Are you sure you don't accept the License Agreement and exit the program?");
     ASSERT_NE(agreement(), nullptr);
     EXPECT_TRUE(agreement()->state().ticked);
     EXPECT_FALSE(platform.processExit->exitCode);
 
-    // The title bar's close asks the same, and a click outside does nothing.
+    // Esc, as the title bar's close, asks the same; a click outside does nothing.
     UiProbe::clickAt(window.get(), {3, 3});
     ASSERT_NE(agreement(), nullptr);
-    window->findChild<DialogFrame*>()->pressClose();
+    QTest::keyClick(agreement(), Qt::Key_Escape);
     EXPECT_TRUE(answer(QStringLiteral("Yes")).startsWith("Confirmation: Are you sure"));
     EXPECT_EQ(platform.processExit->exitCode, 0);
     EXPECT_TRUE(log.contains("user not agreed license, exit process"));
     core.config.reload();
     EXPECT_FALSE(core.config.getLicenseAgreed());
+    // The recorded exit ends nothing: the dialog is let go so that the start can finish.
+    DialogEntry::containing(agreement())->dismiss();
+    EXPECT_TRUE(waitUntil([this] { return requests("ExternalAuthtication/AuthenticationServers/true") == 1; }, kWait));
 }
 
 } // namespace

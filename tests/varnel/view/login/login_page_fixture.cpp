@@ -34,7 +34,10 @@ void LoginPageFixture::SetUp()
 
 void LoginPageFixture::TearDown()
 {
-    // The page goes with the window, before what it talks to.
+    // A page left open may still be finishing its start refresh; it goes with the window, before
+    // what it talks to.
+    if (page())
+        waitUntil([] { return false; }, 1000);
     UiTest::TearDown();
     ipc.reset();
     web.reset();

@@ -1,4 +1,6 @@
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -274,22 +276,28 @@ TEST_F(LoginPageTest, URLEditsRefreshTheProvidersOnceAfterTheLastOne)
     serve();
     // The first server answers the start refresh late, after the edits' refresh has begun.
     server->route("GET", hub->apiPath("ExternalAuthtication/AuthenticationServers/true"), [](const HubdeckRequest&) {
-        HubdeckReply reply = HubdeckReply::ok(json::array({{{"type", 4}, {"alias", "Old SSO"}, {"logo", nullptr}}}));
+        HubdeckReply reply = HubdeckReply::ok(json::array({{{"id", "s-old"}, {"type", 4}, {"alias", "Old SSO"}, {"logo", nullptr}}}));
         reply.delayMs = 2500;
         return reply;
     }, HubdeckServer::Access::open);
     HubdeckServer other;
     HubdeckLogin otherHub(other);
-    otherHub.ssoServers = json::array({{{"type", 4}, {"alias", "New SSO"}, {"logo", nullptr}}});
+    otherHub.ssoServers = json::array({{{"id", "s-new"}, {"type", 4}, {"alias", "New SSO"}, {"logo", nullptr}}});
     ASSERT_TRUE(other.start());
     const QString providers = otherHub.apiPath("ExternalAuthtication/AuthenticationServers/true");
 
     open(form());
     ASSERT_TRUE(waitUntil([this] { return requests("ExternalAuthtication/AuthenticationServers/true") == 1; }, kWait));
+    const QDateTime startAsked = QDateTime::currentDateTimeUtc();
     type(QStringLiteral("loginUrl"), other.origin());
-    ASSERT_TRUE(waitUntil([&] { return log.count("sso response:") >= 2; }, kWait));
-    ASSERT_TRUE(waitUntil([&] { return log.contains("login type response:"); }, kWait));
+    ASSERT_TRUE(waitUntil(
+        [this] { return page()->state().ssoServers.size() == 1 && page()->state().ssoServers.first().alias == "New SSO"; },
+        kWait));
+    // The late reply has been sent by now; it must not replace the newer list.
+    waitUntil([&] { return startAsked.msecsTo(QDateTime::currentDateTimeUtc()) > 4000; }, kWait);
+    QCoreApplication::processEvents();
     EXPECT_EQ(other.requestsTo(providers).size(), 1);
+    EXPECT_EQ(other.requestsTo(otherHub.apiPath("AdvancedSettings/basic-setting")).size(), 1);
     ASSERT_EQ(page()->state().ssoServers.size(), 1);
     EXPECT_EQ(page()->state().ssoServers.first().alias, "New SSO");
 }
@@ -299,8 +307,7 @@ TEST_F(LoginPageTest, AnSsoOnlyServerHidesThePasswordFormAndKeepsItWhenTheTypeFa
     serve();
     hub->loginType = 2;
     open(form());
-    ASSERT_TRUE(waitUntil([this] { return page()->state().ssoOnly; }, kWait));
-    EXPECT_TRUE(visible(QStringLiteral("ssoProviders")));
+    ASSERT_TRUE(waitUntil([this] { return page()->state().ssoOnly && visible(QStringLiteral("ssoProviders")); }, kWait));
     EXPECT_FALSE(visible(QStringLiteral("loginUser")));
     EXPECT_FALSE(visible(QStringLiteral("loginButton")));
 
@@ -335,7 +342,7 @@ TEST_F(LoginPageTest, APendingLaunchLogsInByItsTicketOnceAtStart)
     int secondDone = 0;
     LoginPage::open(window.get(), {core.config, log.log(), *web, *ipc, *platform.urlOpener, *platform.processExit},
                     form(), [&secondDone] { ++secondDone; });
-    EXPECT_EQ(window->findChildren<LoginPage*>().size(), 1);
+    EXPECT_EQ(window->findChildren<QWidget*>(QStringLiteral("loginPage")).size(), 1);
 
     ASSERT_TRUE(waitClosed());
     EXPECT_TRUE(log.contains("auto login succ"));
