@@ -36,9 +36,7 @@ QWidget* providerButton(const SSOInfo& server, int index, const std::function<vo
     alias->setObjectName(QStringLiteral("ssoAlias"));
     alias->setTextFormat(Qt::PlainText);
     alias->setFont(TextStyle::of(12, WidgetSpec::primaryColor(), QFont::Bold).font);
-    QPalette palette = alias->palette();
-    palette.setColor(QPalette::WindowText, WidgetSpec::primaryColor());
-    alias->setPalette(palette);
+    alias->setStyleSheet("color: " + WidgetSpec::primaryColor().name());
     column->addWidget(alias, 0, Qt::AlignHCenter);
     button->setFixedSize(column->sizeHint());
     QObject::connect(button, &QToolButton::clicked, button, [onTap, index] { onTap(index); });
