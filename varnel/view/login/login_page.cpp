@@ -330,7 +330,9 @@ QWidget* LoginPage::buildCodeForm()
     m_greeting->setObjectName(QStringLiteral("otpGreeting"));
     TextStyle::of(16).applyTo(m_greeting);
     column->addWidget(m_greeting);
-    column->addWidget(plainLabel(QStringLiteral("Enter verification code shown on App:"), TextStyle::of(16, Qt::black, QFont::Bold)));
+    QLabel* prompt = plainLabel(QStringLiteral("Enter verification code shown on App:"), TextStyle::of(16, Qt::black, QFont::Bold));
+    prompt->setWordWrap(true);
+    column->addWidget(prompt);
     m_code = new CVTextField({.onChanged = [this](const QString& text) {
                                   m_state.otpCode = text;
                                   m_model.otpCode = text.trimmed();
