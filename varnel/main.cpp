@@ -23,6 +23,7 @@
 #include "varnel/view/home/main_window.h"
 #include "varnel/widget/platform/platform.h"
 #include "varnel/view/home/menu_screens.h"
+#include "varnel/view/login/login_page.h"
 #include "varnel/view/settings/about_dialog.h"
 #include "varnel/view/settings/font_setting_page.h"
 #include "varnel/view/settings/prompt_page.h"
@@ -30,8 +31,6 @@
 #include "varnel/widget/cv/themes.h"
 
 namespace {
-
-bool s_ticketLoginOpen = false;
 
 LoginMaterialServices loginMaterialServices()
 {
@@ -114,7 +113,7 @@ HomeServices VarnelMain::homeServices()
         *application.platform().fileDialogs,
         menuScreens(),
         application.loginServices(),
-        ticketLoginPage(),
+        loginPage(),
         Launcher::loadInitialLoginModel,
         [](QWidget* context) { return app().connectionLauncher().addNewConnection(context); },
         [] { return app().onQuit(); },
@@ -147,36 +146,18 @@ MenuScreens& VarnelMain::menuScreens()
     return *screens;
 }
 
-LoginPageHooks VarnelMain::ticketLoginPage()
+LoginPageHooks VarnelMain::loginPage()
 {
     LoginPageHooks hooks;
-    hooks.open = [](QWidget*, LoginModel form, std::function<void()> onDone) {
-        if (s_ticketLoginOpen)
-            return;
-        s_ticketLoginOpen = true;
-        spawnGuarded(ticketLogin(std::move(form), std::move(onDone)));
+    hooks.open = [](QWidget* context, LoginModel form, std::function<void()> onDone) {
+        App& application = app();
+        LoginPage::open(context,
+                        {application.config(), application.log(), application.web(), application.ipcServer(),
+                         *application.platform().urlOpener, *application.platform().processExit},
+                        std::move(form), std::move(onDone));
     };
-    hooks.isOpen = [] { return s_ticketLoginOpen; };
+    hooks.isOpen = [] { return LoginPage::isOpen(); };
     return hooks;
-}
-
-QCoro::Task<> VarnelMain::ticketLogin(LoginModel form, std::function<void()> onDone)
-{
-    const std::optional<LaunchInfo> launch = app().ipcServer().launchInfo();
-    bool loggedIn = false;
-    if (launch && !launch->ticket.isEmpty()) {
-        try {
-            auto loggingIn = form.autoLogin(*launch);
-            const std::optional<LoginRsp> rsp = co_await std::move(loggingIn);
-            loggedIn = rsp && !rsp->hasError();
-        } catch (...) {
-            s_ticketLoginOpen = false;
-            throw;
-        }
-    }
-    s_ticketLoginOpen = false;
-    if (loggedIn)
-        onDone();
 }
 
 void VarnelMain::showStartFailure(const QString& error)

@@ -29,9 +29,7 @@ private:
     static QCoro::Task<> start(QStringList args);
     // The screens the menus open, filled by each screen's area.
     static MenuScreens& menuScreens();
-    // Until the login page exists: a pending launch with a ticket logs in by itself, and the
-    // page's follow-up runs once it has.
-    static LoginPageHooks ticketLoginPage();
-    static QCoro::Task<> ticketLogin(LoginModel form, std::function<void()> onDone);
+    // The login page over the window, with the application's services.
+    static LoginPageHooks loginPage();
     static void showStartFailure(const QString& error);
 };

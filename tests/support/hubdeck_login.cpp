@@ -34,6 +34,7 @@ HubdeckLogin::HubdeckLogin(HubdeckServer& server, QString apiRoot)
                  {"department", "NetOps"},
                  {"description", "on call"},
                  {"expireDate", ""}}}};
+    ssoServers = json::array({{{"id", "s-1"}, {"type", 4}, {"alias", "Corp SSO"}, {"logo", nullptr}}});
     install();
 }
 
@@ -136,17 +137,16 @@ void HubdeckLogin::install()
         const QString ticket = request.params.value("ticket");
         ssoPollTimes.append(QDateTime::currentDateTimeUtc());
         const int polls = ++ssoPolls[ticket];
-        HubdeckReply reply = ssoApproveAfter > 0 && polls >= ssoApproveAfter
+        HubdeckReply reply = ssoCompleted.contains(ticket) || (ssoApproveAfter > 0 && polls >= ssoApproveAfter)
             ? HubdeckReply::ok({{"accessToken", text(issue("u-sso", ssoUserName))}})
             : HubdeckReply::fail(kNotYetCode, "The ticket is not authorized yet.");
         reply.delayMs = ssoReplyDelayMs;
         return reply;
     }, open);
-    server.route("GET", apiPath("ExternalAuthtication/AuthenticationServers/true"), [](const HubdeckRequest&) {
-        return HubdeckReply::ok(json::array({{{"id", "s-1"}, {"type", 4}, {"alias", "Corp SSO"}, {"logo", nullptr}}}));
-    }, open);
-    server.route("GET", apiPath("AdvancedSettings/basic-setting"), [](const HubdeckRequest&) {
-        return HubdeckReply::ok({{"loginInterfaceSetting", {{"loginType", 1}}}});
+    server.route("GET", apiPath("ExternalAuthtication/AuthenticationServers/true"),
+                 [this](const HubdeckRequest&) { return HubdeckReply::ok(ssoServers); }, open);
+    server.route("GET", apiPath("AdvancedSettings/basic-setting"), [this](const HubdeckRequest&) {
+        return HubdeckReply::ok({{"loginInterfaceSetting", {{"loginType", loginType}}}});
     }, open);
 
     server.route("GET", apiPath("auth/exchange/ticket/{ticket}"), [this](const HubdeckRequest& request) {

@@ -52,6 +52,12 @@ public:
     // Polls of a ticket's state before the browser sign-on is approved; 0 never approves.
     int ssoApproveAfter = 0;
     int ssoReplyDelayMs = 0;
+    // Tickets whose browser sign-on the test completed; their next poll brings the token.
+    QSet<QString> ssoCompleted;
+    // The single sign-on providers (objects with type, alias and logo) and the login type
+    // (1: passwords and single sign-on; 2: single sign-on only).
+    nlohmann::ordered_json ssoServers;
+    int loginType = 1;
     QString ssoUserName = QStringLiteral("sso.user");
     QMap<QString, Ticket> tickets;
     nlohmann::ordered_json profile;

@@ -2,10 +2,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTest>
 
+#include "tests/support/wait_until.h"
 #include "varnel/widget/cv/animations.h"
 #include "varnel/widget/cv/dialog_host.h"
 #include "varnel/widget/cv/themes.h"
@@ -94,6 +97,29 @@ void leave(QWidget* target)
 void typeInto(QWidget* field, const QString& text)
 {
     QTest::keyClicks(field, text);
+}
+
+QString answer(QWidget* over, const QString& button, int timeoutMs)
+{
+    const auto box = [over] { return UiProbe::topDialog(over); };
+    if (!waitUntil([&] { return box() != nullptr; }, timeoutMs))
+        return "no box";
+    const QString shown = UiProbe::dialogTitle(box()) + ": " + UiProbe::dialogText(box());
+    // A box opened just now is laid out when the event loop next runs, and a closed one may linger
+    // until it is deleted: the click goes to the open box's button once it has a size.
+    DialogEntry* open = box();
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const QAbstractButton* target = UiProbe::button(open, button);
+            return target && !target->size().isEmpty();
+        },
+        timeoutMs));
+    EXPECT_TRUE(UiProbe::clickButton(open, button)) << button.toStdString();
+    EXPECT_TRUE(waitUntil([&] { return box() != open; }, timeoutMs));
+    // The box's owner learns its answer when the box is deleted.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    return shown;
 }
 
 DialogEntry* topDialog(const QWidget* window)

@@ -54,6 +54,9 @@ int dialogCount(const QWidget* window);
 QString dialogTitle(const DialogEntry* entry);
 QString dialogText(const DialogEntry* entry);
 QStringList buttonTexts(const DialogEntry* entry);
+// Waits for a box over the window, gives its title and text ("Title: text") and closes it with
+// the button; "no box" when none came.
+QString answer(QWidget* over, const QString& button, int timeoutMs = 5000);
 
 // The colour of one pixel of what the widget shows.
 QColor pixel(QWidget* widget, QPoint at);

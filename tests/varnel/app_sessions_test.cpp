@@ -134,6 +134,8 @@ TEST(AppSessionsTest, LaunchLinkLogsInOpensItsDevicesAndQuitLogsOutWithNoPlinkLe
     ASSERT_TRUE(site.start());
     Ini(app().fileSys().getConfigFile()).setValue("url", "website.compatibility", site.origin());
     app().config().reload();
+    // Accepted on an earlier run: the login page goes straight to the launch's ticket.
+    app().config().setLicenseAgreed();
 
     QJsonObject launch{{"cliSvrBase", server.origin()}, {"userName", "alice"}, {"userId", "user-1"},
                        {"domainId", "D1"},           {"deviceId", "dev-1"},  {"ticket", "tk-launch"},

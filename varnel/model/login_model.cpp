@@ -159,7 +159,8 @@ QCoro::Task<bool> LoginModel::handleTrust(WebRsp failed)
 
 QCoro::Task<RspGetSSO> LoginModel::getSSOInfo()
 {
-    return attempt()->getSSOInfo();
+    // A provider refresh is no attempt: a cancelled login does not stop it, nor it a login.
+    return std::make_shared<LoginAttempt>(*this, m_services, std::make_shared<LoginCancelState>())->getSSOInfo();
 }
 
 QCoro::Task<LoginVerifyOtpRsp> LoginModel::verifyOtp(QString code)

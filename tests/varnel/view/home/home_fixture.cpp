@@ -93,25 +93,7 @@ void HomeFixture::showMainWindow()
 
 QString HomeFixture::answer(QWidget* over, const QString& button)
 {
-    const auto box = [over] { return UiProbe::topDialog(over); };
-    if (!waitUntil([&] { return box() != nullptr; }, 5000))
-        return "no box";
-    const QString shown = UiProbe::dialogTitle(box()) + ": " + UiProbe::dialogText(box());
-    // A box opened just now is laid out when the event loop next runs, and a closed one may linger
-    // until it is deleted: the click goes to the open box's button once it has a size.
-    DialogEntry* open = box();
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            const QAbstractButton* target = UiProbe::button(open, button);
-            return target && !target->size().isEmpty();
-        },
-        5000));
-    EXPECT_TRUE(UiProbe::clickButton(open, button)) << button.toStdString();
-    EXPECT_TRUE(waitUntil([&] { return box() != open; }, 5000));
-    // The box's owner learns its answer when the box is deleted.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-    return shown;
+    return UiProbe::answer(over, button);
 }
 
 int HomeFixture::logouts() const
