@@ -37,13 +37,25 @@ QCoro::Task<> dropWhenDone(QCoro::Task<> disconnecting, std::unique_ptr<Connecti
     connection.reset();
 }
 
+// Counts one piece of work for as long as it lives.
+class Running {
+public:
+    explicit Running(int& count)
+        : m_count(count)
+    {
+        ++m_count;
+    }
+    ~Running() { --m_count; }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+
+private:
+    int& m_count;
+};
+
 QCoro::Task<> counted(QCoro::Task<> work, int& running)
 {
-    ++running;
-    struct Done {
-        int& running;
-        ~Done() { --running; }
-    } done{running};
+    const Running counting(running);
     co_await std::move(work);
 }
 
@@ -74,6 +86,8 @@ void ConnectionMgr::spawn(QCoro::Task<> work)
 
 QCoro::Task<Connection*> ConnectionMgr::openConnection(std::shared_ptr<ConnectionData> data)
 {
+    // An opening still waiting for the server when the owner winds down must be waited for too.
+    const Running counting(m_backgroundWork);
     Config& config = m_services.config;
     Loger& log = m_services.log;
     const int secondsTimeout = config.getTerminalTimeout();

@@ -83,8 +83,8 @@ public:
     // Callers that changed a session's data or incident tell the listeners.
     void notifyListeners() { Q_EMIT changed(); }
 
-    // Work started without waiting for it (recent rows, command lists, disconnections) that is
-    // still running; the services it uses must outlive it.
+    // Work still running: openings in flight and what was started without waiting for it (recent
+    // rows, command lists, disconnections); the services it uses must outlive it.
     int backgroundWork() const { return m_backgroundWork; }
 
 Q_SIGNALS:

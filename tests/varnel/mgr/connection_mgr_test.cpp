@@ -94,6 +94,21 @@ TEST_F(ConnectionMgrTest, LiveAuditSwitchFollowsEveryAnswerButAFailedOne)
     }
 }
 
+TEST_F(ConnectionMgrTest, AnOpeningWaitingForTheServerCountsAsWorkUntilItEnds)
+{
+    sessions->server.route("GET", "/systemSetting/getSystemSetting/LiveAuditLogSetting", [](const HubdeckRequest&) {
+        HubdeckReply reply = HubdeckReply::ok("{\"enable\": true}");
+        reply.delayMs = 500;
+        return reply;
+    });
+    std::optional<QCoro::Task<Connection*>> opening(mgr().openConnection(OpenSessions::local("R1")));
+    ASSERT_TRUE(waitUntil([&] { return requests("/systemSetting/getSystemSetting/LiveAuditLogSetting") == 1; }));
+    // The owner that winds down now waits for the answer instead of leaving the opening to a gone manager.
+    EXPECT_GE(mgr().backgroundWork(), 1);
+    ASSERT_TRUE(waitUntil([&] { return mgr().backgroundWork() == 0; }));
+    EXPECT_EQ(awaitTask(std::move(*opening)), &mgr().at(0));
+}
+
 TEST_F(ConnectionMgrTest, RemoveAndMoveOutsideTheListDoNothing)
 {
     for (const char* name : {"A", "B", "C"})
