@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include "tests/support/installed_package.h"
 #include "tests/support/launch_url.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait_until.h"
@@ -118,7 +119,7 @@ protected:
 
     QString log() const
     {
-        QFile file(m_data.path() + "/Corvane/Varnel/log/varnel.log");
+        QFile file(m_environment.value("XDG_DATA_HOME") + "/Corvane/Varnel/log/varnel.log");
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
 
@@ -197,4 +198,20 @@ TEST_F(InstanceHandOverTest, OfTwoProcessesLaunchedAtOnceOneRunsAndTheOtherHands
     EXPECT_EQ(running.state(), QProcess::Running);
     ASSERT_TRUE(waitUntil([&] { return log().contains("parser arg succ"); }, 30000)) << log().toStdString();
     EXPECT_EQ(log().count("app start"), 1) << log().toStdString();
+}
+
+TEST_F(InstanceHandOverTest, ALinkOpenedByTheDesktopReachesTheRunningInstance)
+{
+    const InstalledPackage package;
+    ASSERT_TRUE(package.installed());
+    m_environment = package.desktopEnvironment(m_environment);
+    startFirst("7");
+    QProcess opener;
+    opener.setProcessEnvironment(m_environment);
+    opener.setStandardOutputFile(QProcess::nullDevice());
+    opener.start("xdg-open", {launchUrl("7")});
+    EXPECT_EQ(exitCodeOf(opener), 0);
+    ASSERT_TRUE(waitUntil([&] { return log().contains("test login pending launch user 7 device dev-7"); }, 20000))
+        << log().toStdString();
+    EXPECT_EQ(log().count("app start"), 1);
 }
