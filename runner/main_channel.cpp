@@ -21,8 +21,9 @@ void bringToFront()
         auto* window = qobject_cast<QMainWindow*>(widget);
         if (!window)
             continue;
-        if (window->isMinimized())
-            window->showNormal();
+        // Restored to the state it had before, maximised or not.
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+        window->show();
         window->raise();
         window->activateWindow();
         // The desktop may refuse to hand over the focus; then the window asks for attention.

@@ -76,12 +76,16 @@ TEST_F(RunnerMainChannelTest, AnswersItsMethodsAndOnlyThose)
 
 TEST_F(RunnerMainChannelTest, ForegroundWindowAnswersFirstAndThenRestoresTheWindow)
 {
-    QMainWindow window;
-    window.showMinimized();
-    ASSERT_TRUE(waitUntil([&] { return window.isMinimized(); }));
-    EXPECT_EQ(call("foregroundWindow"), QVariant(true));
-    EXPECT_TRUE(window.isMinimized());
-    EXPECT_TRUE(waitUntil([&] { return !window.isMinimized() && window.isVisible(); }));
+    for (const Qt::WindowStates before : {Qt::WindowStates(Qt::WindowNoState), Qt::WindowStates(Qt::WindowMaximized)}) {
+        QMainWindow window;
+        window.setWindowState(before | Qt::WindowMinimized);
+        window.show();
+        ASSERT_TRUE(waitUntil([&] { return window.isMinimized(); }));
+        EXPECT_EQ(call("foregroundWindow"), QVariant(true));
+        EXPECT_TRUE(window.isMinimized());
+        EXPECT_TRUE(waitUntil([&] { return !window.isMinimized() && window.isVisible(); }));
+        EXPECT_EQ(window.windowState(), before);
+    }
 }
 
 TEST_F(RunnerMainChannelTest, StartNewAppStartsTheProgramWithTheListAndAnswersAtOnce)
