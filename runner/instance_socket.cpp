@@ -1,5 +1,9 @@
 #include "runner/instance_socket.h"
 
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -25,6 +29,36 @@ bool fromSameUser(const QLocalSocket& socket)
     const int fd = static_cast<int>(socket.socketDescriptor());
     return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == ::getuid();
 }
+
+// Held while a process checks for an owner and takes the socket, so that of two processes started
+// at the same instant one listens and the other finds it listening.
+class TakeOverLock {
+public:
+    explicit TakeOverLock(const QString& socketPath)
+        : m_fd(::open(QFile::encodeName(socketPath + ".lock").constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+    {
+        if (m_fd < 0)
+            return;
+        int result = 0;
+        do
+            result = ::flock(m_fd, LOCK_EX);
+        while (result != 0 && errno == EINTR);
+        m_held = result == 0;
+    }
+    ~TakeOverLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    TakeOverLock(const TakeOverLock&) = delete;
+    TakeOverLock& operator=(const TakeOverLock&) = delete;
+
+    bool held() const { return m_held; }
+
+private:
+    int m_fd;
+    bool m_held = false;
+};
 
 } // namespace
 
@@ -64,6 +98,9 @@ bool InstanceSocket::handOver(const QString& path, const QString& url)
 bool InstanceSocket::listen(const QString& path, std::function<void(const QString&)> onUrl)
 {
     m_onUrl = std::move(onUrl);
+    const TakeOverLock lock(path);
+    if (!lock.held())
+        return false;
     // A socket file that nobody answers was left by an instance that ended.
     QLocalSocket probe;
     probe.connectToServer(path);

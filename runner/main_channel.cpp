@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QMainWindow>
+#include <QProcess>
 #include <QTimer>
 
 #include "runner/running_apps.h"
@@ -20,18 +21,23 @@ void bringToFront()
         auto* window = qobject_cast<QMainWindow*>(widget);
         if (!window)
             continue;
-        if (window->isMinimized())
-            window->showNormal();
+        // Restored to the state it had before, maximised or not.
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+        window->show();
         window->raise();
         window->activateWindow();
+        // The desktop may refuse to hand over the focus; then the window asks for attention.
+        if (!window->isActiveWindow())
+            QApplication::alert(window);
         return;
     }
 }
 
 } // namespace
 
-MainChannel::MainChannel(UrlMgr& urlMgr)
+MainChannel::MainChannel(UrlMgr& urlMgr, QString executable)
     : m_urlMgr(urlMgr)
+    , m_executable(std::move(executable))
 {
 }
 
@@ -45,6 +51,12 @@ MethodReply MainChannel::handle(const MethodCall& call)
 {
     if (call.method == "getInitUrl")
         return QVariant(m_urlMgr.initUrl);
+    if (call.method == "startNewApp") {
+        // Not waited for: the new process lives on its own.
+        QProcess::startDetached(m_executable.isEmpty() ? QCoreApplication::applicationFilePath() : m_executable,
+                                call.arguments.toStringList());
+        return QVariant(true);
+    }
     if (call.method == "foregroundWindow") {
         // The reply goes out before the window comes to the front.
         QTimer::singleShot(0, qApp, bringToFront);

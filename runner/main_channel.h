@@ -11,7 +11,8 @@ struct UrlMgr;
 // The runner's side of "channel.method.main" and "channel.event.main".
 class MainChannel : public StreamHandler {
 public:
-    explicit MainChannel(UrlMgr& urlMgr);
+    // startNewApp starts executable, by default the running program's own.
+    explicit MainChannel(UrlMgr& urlMgr, QString executable = {});
 
     void setup(ChannelMessenger& messenger);
 
@@ -25,6 +26,7 @@ public:
 
 private:
     UrlMgr& m_urlMgr;
+    QString m_executable;
     EventSink m_eventSink;
 };
 

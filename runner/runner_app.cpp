@@ -25,11 +25,12 @@ std::optional<int> App::start(const QStringList& args)
     const bool newInstance = qEnvironmentVariable(Launcher::kNewInstanceFlag) == "1";
     // Children of this process (sessions, further instances) must not inherit the flag.
     qunsetenv(Launcher::kNewInstanceFlag);
-    if (!newInstance && !args.isEmpty() && args.first().startsWith(LaunchInfoParser::kScheme)
+    const bool handsOver = !newInstance && !args.isEmpty() && args.first().startsWith(LaunchInfoParser::kScheme);
+    // The socket is taken atomically: of two processes started at once, one owns it and the other
+    // finds it owned and hands its URL over.
+    if (!m_instanceSocket.listen(socketPath, [this](const QString& url) { openUrls({url}); }) && handsOver
         && InstanceSocket::handOver(socketPath, args.first()))
         return 0;
-
-    m_instanceSocket.listen(socketPath, [this](const QString& url) { openUrls({url}); });
     ChannelMessenger& messenger = ChannelMessenger::instance();
     plugin::VarnelPlugin::registerWith(messenger);
     m_methodChannel.setup(messenger);

@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QMap>
 
+#include "tests/support/installed_package.h"
+
 namespace {
 
 QMap<QString, QString> readEntry(const QString& path)
@@ -33,8 +35,25 @@ TEST(DesktopEntryTest, HandlesTheLaunchSchemeWithTheUrlAsOneArgument)
     EXPECT_TRUE(entry.value("MimeType").split(';').contains("x-scheme-handler/cvlaunchvarnel"));
 
     const QString exec = entry.value("Exec");
-    ASSERT_TRUE(exec.startsWith('"') && exec.endsWith("\" %u")) << exec.toStdString();
-    const QString program = exec.mid(1, exec.size() - 5);
+    ASSERT_TRUE(exec.endsWith(" %u")) << exec.toStdString();
+    const QString program = exec.chopped(3);
     EXPECT_EQ(program, VARNEL_PACKAGE_DIR "/bin/Corvane_Varnel");
     EXPECT_TRUE(QFileInfo(program).isExecutable());
+}
+
+TEST(DesktopEntryTest, BothEntriesPassTheValidator)
+{
+    const InstalledPackage package;
+    ASSERT_TRUE(package.installed());
+    for (const QString& entry : {QString(VARNEL_BINARY_DIR "/corvane-varnel.desktop"), package.desktopEntry()})
+        EXPECT_EQ(package.run("desktop-file-validate", {entry}), QString("")) << entry.toStdString();
+}
+
+TEST(DesktopEntryTest, TheInstallMakesItTheLaunchSchemesHandler)
+{
+    const InstalledPackage package;
+    ASSERT_TRUE(package.installed());
+    EXPECT_EQ(readEntry(package.desktopEntry()).value("Exec"), package.program() + " %u");
+    EXPECT_EQ(package.run("xdg-mime", {"query", "default", "x-scheme-handler/cvlaunchvarnel"}),
+              QString("corvane-varnel.desktop\n"));
 }

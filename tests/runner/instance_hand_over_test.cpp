@@ -1,5 +1,8 @@
 #include <signal.h>
 
+#include <memory>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -8,6 +11,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include "tests/support/installed_package.h"
 #include "tests/support/launch_url.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait_until.h"
@@ -18,7 +22,8 @@ const QString kProgram = QStringLiteral(VARNEL_PACKAGE_DIR "/bin/Corvane_Varnel"
 
 QString launchUrl(const QString& userId)
 {
-    const QByteArray json = R"({"cliSvrBase":"https://hub.example","userId":")" + userId.toUtf8()
+    // A closed loopback port: an instance that logs in itself fails at once.
+    const QByteArray json = R"({"cliSvrBase":"https://127.0.0.1:1","userId":")" + userId.toUtf8()
         + R"(","deviceId":"dev-)" + userId.toUtf8() + R"(","ticket":"T-SECRET"})";
     return launchUrlOf(json) + "/";
 }
@@ -66,9 +71,12 @@ protected:
     {
         for (qint64 pid : m_started)
             ::kill(static_cast<pid_t>(pid), SIGKILL);
-        if (m_first.state() != QProcess::NotRunning) {
-            m_first.kill();
-            m_first.waitForFinished(5000);
+        m_processes.push_back(&m_first);
+        for (QProcess* process : m_processes) {
+            if (process->state() != QProcess::NotRunning) {
+                process->kill();
+                process->waitForFinished(5000);
+            }
         }
     }
 
@@ -85,27 +93,33 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return log().contains("ipc server declare " + userId); }, 30000)) << log().toStdString();
     }
 
-    // A second process started with the URL, as the desktop starts it; its exit code.
-    int runSecond(const QString& url)
+    // A process started with the URL, as the desktop starts it; ended by TearDown when still running.
+    QProcess& launch(const QString& url, const QProcessEnvironment& environment)
     {
-        QProcess second;
-        second.setProcessEnvironment(m_environment);
-        second.setStandardOutputFile(QProcess::nullDevice());
-        second.start(kProgram, {url});
-        if (!second.waitForStarted(10000))
-            return -1;
-        waitUntil([&] { return second.state() == QProcess::NotRunning; }, 30000);
-        if (second.state() != QProcess::NotRunning) {
-            second.kill();
-            second.waitForFinished(5000);
-            return -2;
-        }
-        return second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -3;
+        auto& process = m_owned.emplace_back(std::make_unique<QProcess>());
+        m_processes.push_back(process.get());
+        process->setProcessEnvironment(environment);
+        process->setStandardOutputFile(QProcess::nullDevice());
+        process->start(kProgram, {url});
+        return *process;
     }
+
+    // The exit code of a process that ends within 30 s, else a negative figure.
+    static int exitCodeOf(QProcess& process)
+    {
+        process.waitForStarted(10000);
+        if (process.error() == QProcess::FailedToStart)
+            return -1;
+        if (!waitUntil([&] { return process.state() == QProcess::NotRunning; }, 30000))
+            return -2;
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -3;
+    }
+
+    int runSecond(const QString& url) { return exitCodeOf(launch(url, m_environment)); }
 
     QString log() const
     {
-        QFile file(m_data.path() + "/Corvane/Varnel/log/varnel.log");
+        QFile file(m_environment.value("XDG_DATA_HOME") + "/Corvane/Varnel/log/varnel.log");
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
 
@@ -114,6 +128,8 @@ protected:
     QProcessEnvironment m_environment;
     QProcess m_first;
     QList<qint64> m_started;
+    std::vector<std::unique_ptr<QProcess>> m_owned;
+    std::vector<QProcess*> m_processes;
 };
 
 } // namespace
@@ -146,4 +162,56 @@ TEST_F(InstanceHandOverTest, ALaunchForAnotherUserStartsANewInstanceWithExactlyT
     ASSERT_TRUE(waitUntil([&] { return log().contains("parser arg succ"); }, 30000)) << log().toStdString();
     EXPECT_EQ(log().count("user id different, start new app"), 1);
     EXPECT_FALSE(log().contains("user id same"));
+}
+
+TEST_F(InstanceHandOverTest, WithoutARunningInstanceTheLaunchedProcessTakesTheLaunchItself)
+{
+    QProcess& process = launch(launchUrl("7"), m_environment);
+    ASSERT_TRUE(waitUntil([&] { return log().contains("parser arg succ"); }, 30000)) << log().toStdString();
+    EXPECT_EQ(process.state(), QProcess::Running);
+}
+
+TEST_F(InstanceHandOverTest, WithTheNewInstanceFlagTheProcessKeepsItsLaunch)
+{
+    startFirst("7");
+    QProcessEnvironment environment = m_environment;
+    environment.insert("VARNEL_NEW_INSTANCE", "1");
+    QProcess& second = launch(launchUrl("7"), environment);
+    ASSERT_TRUE(waitUntil([&] { return log().contains("parser arg succ"); }, 30000)) << log().toStdString();
+    EXPECT_EQ(second.state(), QProcess::Running);
+    EXPECT_EQ(log().count("app start"), 2);
+    EXPECT_FALSE(log().contains("user id same"));
+}
+
+TEST_F(InstanceHandOverTest, OfTwoProcessesLaunchedAtOnceOneRunsAndTheOtherHandsItsUrlOver)
+{
+    const QString url = launchUrl("7");
+    QProcess& first = launch(url, m_environment);
+    QProcess& second = launch(url, m_environment);
+    ASSERT_TRUE(first.waitForStarted(10000) && second.waitForStarted(10000));
+    ASSERT_TRUE(waitUntil([&] {
+        return first.state() == QProcess::NotRunning || second.state() == QProcess::NotRunning;
+    }, 30000)) << log().toStdString();
+    QProcess& ended = first.state() == QProcess::NotRunning ? first : second;
+    QProcess& running = &ended == &first ? second : first;
+    EXPECT_EQ(exitCodeOf(ended), 0);
+    EXPECT_EQ(running.state(), QProcess::Running);
+    ASSERT_TRUE(waitUntil([&] { return log().contains("parser arg succ"); }, 30000)) << log().toStdString();
+    EXPECT_EQ(log().count("app start"), 1) << log().toStdString();
+}
+
+TEST_F(InstanceHandOverTest, ALinkOpenedByTheDesktopReachesTheRunningInstance)
+{
+    const InstalledPackage package;
+    ASSERT_TRUE(package.installed());
+    m_environment = package.desktopEnvironment(m_environment);
+    startFirst("7");
+    QProcess opener;
+    opener.setProcessEnvironment(m_environment);
+    opener.setStandardOutputFile(QProcess::nullDevice());
+    opener.start("xdg-open", {launchUrl("7")});
+    EXPECT_EQ(exitCodeOf(opener), 0);
+    ASSERT_TRUE(waitUntil([&] { return log().contains("test login pending launch user 7 device dev-7"); }, 20000))
+        << log().toStdString();
+    EXPECT_EQ(log().count("app start"), 1);
 }

@@ -1,9 +1,13 @@
+#include <atomic>
 #include <future>
+#include <latch>
+#include <memory>
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QLocalSocket>
+#include <QThread>
 
 #include "runner/instance_socket.h"
 #include "tests/support/temp_dir.h"
@@ -67,4 +71,27 @@ TEST(InstanceSocketTest, AMessageWithoutItsLineEndIsDroppedWhenTooLong)
     socket.write(QByteArray(runner::InstanceSocket::kMaxMessage + 10, 'a'));
     ASSERT_TRUE(waitUntil([&] { return socket.state() == QLocalSocket::UnconnectedState; }));
     EXPECT_TRUE(received.isEmpty());
+}
+
+TEST(InstanceSocketTest, OfTwoTakingTheSocketAtOnceExactlyOneOwnsIt)
+{
+    TempDir dir;
+    const QString path = dir.file("runner.sock");
+    for (int round = 0; round < 20; ++round) {
+        std::latch bothTried(2);
+        std::atomic<int> owners = 0;
+        auto take = [&] {
+            runner::InstanceSocket socket;
+            if (socket.listen(path, [](const QString&) {}))
+                ++owners;
+            // Both keep their socket until both have tried.
+            bothTried.arrive_and_wait();
+        };
+        std::unique_ptr<QThread> first(QThread::create(take));
+        std::unique_ptr<QThread> second(QThread::create(take));
+        first->start();
+        second->start();
+        ASSERT_TRUE(first->wait(10000) && second->wait(10000));
+        EXPECT_EQ(owners, 1) << "round " << round;
+    }
 }

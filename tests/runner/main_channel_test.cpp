@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QMainWindow>
 
 #include "runner/main_channel.h"
 #include "runner/runner_app.h"
 #include "runner/url_mgr.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/wait_until.h"
 #include "varnel/util/main_channel.h"
 
@@ -68,16 +70,35 @@ TEST_F(RunnerMainChannelTest, AnswersItsMethodsAndOnlyThose)
     EXPECT_EQ(call("getInitUrl"), QVariant(QString("cvlaunchvarnel://kept")));
     EXPECT_FALSE(call("getFontList").toStringList().isEmpty());
     EXPECT_FALSE(call("getRunningAppList").toStringList().isEmpty());
-    for (const char* method : {"GetInitUrl", "getinitUrl", "startNewApp", ""})
+    for (const char* method : {"GetInitUrl", "getinitUrl", "StartNewApp", ""})
         EXPECT_THROW(call(method), ChannelException) << method;
 }
 
 TEST_F(RunnerMainChannelTest, ForegroundWindowAnswersFirstAndThenRestoresTheWindow)
 {
-    QMainWindow window;
-    window.showMinimized();
-    ASSERT_TRUE(waitUntil([&] { return window.isMinimized(); }));
-    EXPECT_EQ(call("foregroundWindow"), QVariant(true));
-    EXPECT_TRUE(window.isMinimized());
-    EXPECT_TRUE(waitUntil([&] { return !window.isMinimized() && window.isVisible(); }));
+    for (const Qt::WindowStates before : {Qt::WindowStates(Qt::WindowNoState), Qt::WindowStates(Qt::WindowMaximized)}) {
+        QMainWindow window;
+        window.setWindowState(before | Qt::WindowMinimized);
+        window.show();
+        ASSERT_TRUE(waitUntil([&] { return window.isMinimized(); }));
+        EXPECT_EQ(call("foregroundWindow"), QVariant(true));
+        EXPECT_TRUE(window.isMinimized());
+        EXPECT_TRUE(waitUntil([&] { return !window.isMinimized() && window.isVisible(); }));
+        EXPECT_EQ(window.windowState(), before);
+    }
+}
+
+TEST_F(RunnerMainChannelTest, StartNewAppStartsTheProgramWithTheListAndAnswersAtOnce)
+{
+    TempDir dir;
+    runner::MainChannel shell(urlMgr, "/bin/sh");
+    ChannelMessenger shellMessenger;
+    shell.setup(shellMessenger);
+    const QString out = dir.file("args");
+    const QStringList args{"-c", "printf '%s|' \"$@\" > \"$0\"", out, "cvlaunchvarnel://a b", "--x"};
+    EXPECT_EQ(shellMessenger.invokeMethod(::MainChannel::kMethodChannel, "startNewApp", args), QVariant(true));
+    ASSERT_TRUE(waitUntil([&] { return QFile(out).size() > 0; }, 5000));
+    QFile file(out);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "cvlaunchvarnel://a b|--x|");
 }

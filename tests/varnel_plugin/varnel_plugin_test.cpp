@@ -1,56 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QDBusConnection>
-#include <QObject>
-#include <QProcess>
 
+#include "tests/support/private_bus.h"
+#include "tests/support/recording_file_manager.h"
 #include "tests/support/wait_until.h"
 #include "varnel/util/channel_messenger.h"
 #include "varnel/util/varnel_plugin.h"
 #include "varnel_plugin/varnel_plugin.h"
 
 namespace {
-
-// The desktop's file manager on a private bus: records what it was asked to show.
-class FakeFileManager : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
-public:
-    QStringList calls;
-
-public Q_SLOTS:
-    Q_SCRIPTABLE void ShowItems(const QStringList& uris, const QString& startupId)
-    {
-        calls.append("ShowItems " + uris.join(",") + " [" + startupId + "]");
-    }
-    Q_SCRIPTABLE void ShowFolders(const QStringList& uris, const QString& startupId)
-    {
-        calls.append("ShowFolders " + uris.join(",") + " [" + startupId + "]");
-    }
-};
-
-// A session bus of the test's own, ended with the test.
-class PrivateBus {
-public:
-    PrivateBus()
-    {
-        m_daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
-        if (m_daemon.waitForStarted(5000) && waitUntil([this] { return m_daemon.canReadLine(); }, 5000))
-            m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
-    }
-    ~PrivateBus()
-    {
-        m_daemon.kill();
-        m_daemon.waitForFinished(5000);
-    }
-
-    QDBusConnection connect(const QString& name) const { return QDBusConnection::connectToBus(m_address, name); }
-    bool ready() const { return !m_address.isEmpty(); }
-
-private:
-    QProcess m_daemon;
-    QString m_address;
-};
 
 class VarnelPluginTest : public ::testing::Test {
 protected:
@@ -116,11 +75,8 @@ TEST_F(VarnelPluginTest, TheFileManagerShowsTheFileOrTheFolder)
 {
     PrivateBus bus;
     ASSERT_TRUE(bus.ready());
-    QDBusConnection service = bus.connect("file-manager");
-    FakeFileManager fileManager;
-    ASSERT_TRUE(service.registerService("org.freedesktop.FileManager1"));
-    ASSERT_TRUE(service.registerObject("/org/freedesktop/FileManager1", &fileManager,
-                                       QDBusConnection::ExportScriptableSlots));
+    RecordingFileManager fileManager;
+    ASSERT_TRUE(fileManager.serveOn(bus));
 
     plugin::VarnelPlugin plugin(bus.connect("client"), recordingOpener());
     plugin.openFile("/var/log/a b.log");
@@ -130,7 +86,6 @@ TEST_F(VarnelPluginTest, TheFileManagerShowsTheFileOrTheFolder)
               QStringList({"ShowItems file:///var/log/a b.log []", "ShowFolders file:///var/log []"}));
     waitUntil([] { return false; }, 100);
     EXPECT_TRUE(opened.isEmpty());
-    QDBusConnection::disconnectFromBus("file-manager");
     QDBusConnection::disconnectFromBus("client");
 }
 
@@ -158,5 +113,3 @@ TEST_F(VarnelPluginTest, TheApplicationSideSendsThePath)
     EXPECT_EQ(calls, QStringList({"openFile /a/b.log", "openFolder /a/"}));
     messenger.setMethodHandler(::VarnelPlugin::kChannel, {});
 }
-
-#include "varnel_plugin_test.moc"
