@@ -19,6 +19,7 @@
 #include "varnel/mgr/connection_mgr.h"
 #include "varnel/model/connection_data.h"
 #include "varnel/view/connection/jumpbox_manger_page.h"
+#include "varnel/view/connection/login_template_manger_page.h"
 #include "varnel/view/connection/private_key_manger_page.h"
 #include "varnel/view/home/main_window.h"
 #include "varnel/widget/platform/platform.h"
@@ -128,6 +129,9 @@ MenuScreens& VarnelMain::menuScreens()
             App& application = app();
             return FontSettingPage::show(context, {application.config(), *application.platform().fontList,
                                                    application.connectionMgr()});
+        };
+        made->loginTemplateManager = [](QWidget* context) {
+            return LoginTemplateMangerPage::show(context, loginMaterialServices());
         };
         made->jumpboxManager = [](QWidget* context) {
             return JumpboxMangerPage::show(context, loginMaterialServices());

@@ -140,8 +140,10 @@ QCoro::Task<> NetworkSettingManagerPage::editItemAt(std::optional<int> row)
     }
     if (!self)
         co_return;
-    if (saved)
+    if (saved) {
         rebuildRows();
+        afterSave(row);
+    }
     if (failure) {
         auto shown = UtilWidgets::webExeptionMsgbox(this, {}, *failure);
         co_await std::move(shown);
@@ -210,6 +212,7 @@ QList<CVMenuItem> NetworkSettingManagerPage::buildContextMenu(int row)
                       if (self)
                           spawnGuarded(self->deleteItem());
                   }});
+    items.append(moreMenuItems(row));
     return items;
 }
 

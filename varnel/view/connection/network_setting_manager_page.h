@@ -65,6 +65,10 @@ protected:
     // Closes the dialog with the row's record, or without a result.
     virtual void choose(int row) = 0;
     virtual void close() = 0;
+    // After the rows were rebuilt for a saved record of the row, or a new one.
+    virtual void afterSave(std::optional<int> /*row*/) {}
+    // The row menu's entries after "Delete".
+    virtual QList<CVMenuItem> moreMenuItems(int /*row*/) { return {}; }
 
     const LoginMaterialServices& services() const { return m_services; }
 

@@ -60,10 +60,11 @@ void LoginMaterialFixture::type(const QString& field, const QString& text) const
 {
     auto* found = find<CVTextField>(field);
     ASSERT_NE(found, nullptr) << field.toStdString();
-    found->lineEdit()->setFocus();
-    found->lineEdit()->selectAll();
-    QTest::keyClick(found->lineEdit(), Qt::Key_Delete);
-    UiProbe::typeInto(found->lineEdit(), text);
+    QWidget* editor = found->editor();
+    editor->setFocus();
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Delete);
+    UiProbe::typeInto(editor, text);
 }
 
 QString LoginMaterialFixture::fieldText(const QString& field) const
