@@ -103,6 +103,7 @@ HomeServices VarnelMain::homeServices()
         application.loginStatus(),
         application.batchCmdMgr(),
         application.findMgr(),
+        application.ipcServer(),
         application.executionLogMgr(),
         application.config(),
         application.log(),

@@ -16,6 +16,7 @@ class ExecutionLogMgr;
 class FileDialogs;
 class FileSys;
 class FindMgr;
+class IpcServer;
 class Loger;
 class LocalCmdDb;
 class LoginStatus;
@@ -44,6 +45,8 @@ struct HomeServices {
     LoginStatus& loginStatus;
     BatchCommandMgr& batchCmdMgr;
     FindMgr& findMgr;
+    // The pending launch, and its notice when one is handed over.
+    IpcServer& ipcServer;
     ExecutionLogMgr& executionLogMgr;
     Config& config;
     Loger& log;

@@ -25,6 +25,7 @@ HomeFixture::HomeFixture(const QByteArray& userSettings)
           loginStatus,
           batch,
           findMgr,
+          ipcServer,
           *sessions.executionLogMgr,
           sessions.config,
           sessions.log.log(),

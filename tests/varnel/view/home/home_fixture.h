@@ -12,6 +12,9 @@
 #include "varnel/model/login_services.h"
 #include "varnel/model/login_status.h"
 #include "varnel/pentrel/find_mgr.h"
+#include "varnel/util/channel_messenger.h"
+#include "varnel/util/ipc_server.h"
+#include "varnel/util/main_channel.h"
 #include "varnel/view/home/home_services.h"
 #include "varnel/view/home/main_window.h"
 #include "varnel/view/home/menu_screens.h"
@@ -39,6 +42,11 @@ protected:
     LoginStatus loginStatus{sessions.log.log()};
     BatchCommandMgr batch;
     FindMgr findMgr;
+    ChannelMessenger messenger;
+    MainChannel mainChannel{sessions.log.log(), sessions.fileSys, messenger,
+                            MainChannel::OwnServer{[] { return IpcPeer(); }, [](QString) -> QCoro::Task<> { co_return; }}};
+    IpcServer ipcServer{sessions.log.log(), sessions.fileSys, [this] { return loginStatus.userId(); }, mainChannel,
+                        [](QStringList) -> QCoro::Task<bool> { co_return false; }};
     FakeConnectionDialogs dialogs;
     FakePlatform platform;
     ToastNotification toast;
