@@ -102,6 +102,7 @@ HomeServices VarnelMain::homeServices()
         application.web(),
         application.loginStatus(),
         application.batchCmdMgr(),
+        application.deviceIconMgr(),
         application.findMgr(),
         application.ipcServer(),
         application.executionLogMgr(),

@@ -12,6 +12,7 @@ class Config;
 class ConnectionDataMgr;
 class ConnectionDb;
 class ConnectionMgr;
+class DeviceIconMgr;
 class ExecutionLogMgr;
 class FileDialogs;
 class FileSys;
@@ -44,6 +45,7 @@ struct HomeServices {
     WebClient& web;
     LoginStatus& loginStatus;
     BatchCommandMgr& batchCmdMgr;
+    DeviceIconMgr& deviceIconMgr;
     FindMgr& findMgr;
     // The pending launch, and its notice when one is handed over.
     IpcServer& ipcServer;

@@ -24,6 +24,7 @@ HomeFixture::HomeFixture(const QByteArray& userSettings)
           *sessions.web,
           loginStatus,
           batch,
+          deviceIcons,
           findMgr,
           ipcServer,
           *sessions.executionLogMgr,

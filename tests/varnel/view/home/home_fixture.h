@@ -9,6 +9,7 @@
 #include "tests/support/open_sessions.h"
 #include "tests/support/ui_probe.h"
 #include "varnel/mgr/batch_command_mgr.h"
+#include "varnel/mgr/device_icon_mgr.h"
 #include "varnel/model/login_services.h"
 #include "varnel/model/login_status.h"
 #include "varnel/pentrel/find_mgr.h"
@@ -41,6 +42,7 @@ protected:
     OpenSessions sessions;
     LoginStatus loginStatus{sessions.log.log()};
     BatchCommandMgr batch;
+    DeviceIconMgr deviceIcons{*sessions.web, sessions.config, sessions.fileSys, [] { return std::nullopt; }};
     FindMgr findMgr;
     ChannelMessenger messenger;
     MainChannel mainChannel{sessions.log.log(), sessions.fileSys, messenger,
