@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
@@ -106,7 +107,11 @@ void SelectConnectionView::rebuild()
     const ConnectionMgr& connections = m_services.connectionMgr;
     for (int index = 0; index < connections.count(); ++index) {
         const ConnectionData& data = connections.at(index).data();
-        auto* row = new QCheckBox(StringHelper::ellipses(data.name, kNameLength), m_box);
+        auto* indent = new QWidget(m_box);
+        auto* indented = new QHBoxLayout(indent);
+        indented->setContentsMargins(kIndentLeft, 0, kIndentRight, 0);
+        auto* row = new QCheckBox(StringHelper::ellipses(data.name, kNameLength), indent);
+        indented->addWidget(row);
         row->setObjectName("selectConnection" + QString::number(index));
         row->setChecked(m_info.ids.contains(data.uniqueId()));
         row->setToolTip(HomeTabView::tabTooltip(data));
@@ -118,10 +123,9 @@ void SelectConnectionView::rebuild()
             row->setIcon(QIcon(QPixmap::fromImage(m_services.deviceIconMgr.getImageBySubType(data.subType))));
             row->setIconSize(QSize(25, 25));
         }
-        row->setContentsMargins(kIndentLeft, 0, kIndentRight, 0);
         connect(row, &QCheckBox::toggled, this, [this, index](bool ticked) { onCheckConnection(index, ticked); },
                 Qt::QueuedConnection);
-        m_rows->addWidget(row);
+        m_rows->addWidget(indent);
     }
     m_box->adjustSize();
     place();
