@@ -24,6 +24,7 @@ struct HomeToolButton {
 // The row under the menu row: the everyday session commands as buttons, then the place of the
 // incident bar. It also opens a launch handed over while the client runs.
 class HomeToolbar : public QWidget {
+    Q_OBJECT
 public:
     explicit HomeToolbar(const HomeServices& services, QWidget* parent = nullptr);
 

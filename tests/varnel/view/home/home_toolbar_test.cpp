@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QToolButton>
 
 #include "tests/support/fake_session.h"
@@ -9,6 +10,10 @@
 #include "varnel/mgr/connection.h"
 #include "varnel/mgr/connection_mgr.h"
 #include "varnel/model/connection_data.h"
+#include "varnel/view/home/home_menu_bar.h"
+#include "varnel/view/home/home_tab_page.h"
+#include "varnel/view/home/home_tab_view.h"
+#include "varnel/view/putty_terminal_view.h"
 
 namespace {
 
@@ -145,4 +150,20 @@ TEST_F(HomeToolbarTest, ALaunchOpensItsDevicesOrTheLoginPageFirst)
     EXPECT_EQ(sessions.log.text().count("tool bar got ipc data"), 3);
     EXPECT_TRUE(sessions.log.contains("no login, open login page"));
     EXPECT_TRUE(sessions.log.contains("logined, add new connection"));
+}
+
+TEST_F(HomeToolbarTest, DisconnectInTheWindowLeavesTheFocusInTheSessionsTerminal)
+{
+    showMainWindow();
+    FakeSession& session = sessions.open(OpenSessions::local("R1"));
+    session.live = true;
+    sessions.mgr->notifyListeners();
+    HomeTabPage* page = main->findChild<HomeTabView*>()->page(sessions.mgr->at(0).data().uniqueId());
+    ASSERT_NE(page, nullptr);
+    auto* toolbar = main->findChild<HomeToolbar*>();
+    main->findChild<HomeMenuBar*>()->setFocus();
+    toolbar->findChild<QToolButton*>("homeToolButton1")->click();
+    ASSERT_TRUE(waitUntil([&] { return sessions.sessions.journal.contains("R1 disconnect"); }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return page->terminalView()->isAncestorOf(QApplication::focusWidget()) ||
+                                       QApplication::focusWidget() == page->terminalView(); }, 5000));
 }
