@@ -8,6 +8,7 @@
 #include "tools/varnel_screens/scene.h"
 #include "varnel/app.h"
 #include "varnel/main.h"
+#include "varnel/mgr/batch_command_mgr.h"
 #include "varnel/mgr/connection.h"
 #include "varnel/mgr/connection_mgr.h"
 #include "varnel/model/connection_data.h"
@@ -22,6 +23,8 @@
 #include "varnel/view/home/home_menu_bar.h"
 #include "varnel/view/home/home_page.h"
 #include "varnel/view/home/home_tab_strip.h"
+#include "varnel/view/home/batch_command_view.h"
+#include "varnel/view/home/home_tab_page.h"
 #include "varnel/view/home/home_tab_view.h"
 #include "varnel/view/home/main_window.h"
 #include "varnel/view/login/license_agreement_page.h"
@@ -324,6 +327,31 @@ QList<Scene> homeScenes()
                            spawnGuarded(view->onRightTabUp(1, view->strip()->mapToGlobal(at)));
                            QCoreApplication::processEvents();
                        });
+                   }});
+    // The toolbar with sessions open: the live selected tab reads "Disconnect".
+    for (bool loggedIn : {false, true}) {
+        scenes.append({QString("home-toolbar-%1").arg(loggedIn ? "in" : "out"), [loggedIn] {
+                           const QImage image = tabsScene([loggedIn](MainWindow&) {
+                               app().connectionMgr().selector().select(0);
+                               setLoggedIn(loggedIn);
+                               QCoreApplication::processEvents();
+                           });
+                           setLoggedIn(false);
+                           return image;
+                       }});
+    }
+    scenes.append({QStringLiteral("home-batch-picker"), [] {
+                       const QImage image = tabsScene([](MainWindow& window) {
+                           app().batchCmdMgr().setEnable(true);
+                           QCoreApplication::processEvents();
+                           HomeTabView* view = window.findChild<HomeTabView*>();
+                           HomeTabPage* page = view->page(app().connectionMgr().at(1).data().uniqueId());
+                           page->batchView()->showConnectionDropdown();
+                           for (int i = 0; i < 5; ++i)
+                               QCoreApplication::processEvents();
+                       });
+                       app().batchCmdMgr().setEnable(false);
+                       return image;
                    }});
     scenes.append(loginScenes());
     return scenes;

@@ -14,6 +14,7 @@
 #include "varnel/view/home/home_login_state.h"
 #include "varnel/view/home/home_menu_bar.h"
 #include "varnel/view/home/home_tab_view.h"
+#include "varnel/view/home/home_toolbar.h"
 #include "varnel/view/home/main_window.h"
 #include "varnel/widget/cv/dialog_host.h"
 #include "varnel/widget/cv/message_box.h"
@@ -70,9 +71,7 @@ QWidget* HomePage::buildMenuBar()
 
 QWidget* HomePage::buildToolBar()
 {
-    // The toolbar's place; its buttons come with the toolbar itself.
-    auto* row = new QWidget(this);
-    row->setObjectName(QStringLiteral("homeToolbar"));
+    auto* row = new HomeToolbar(m_services, this);
     row->setFixedHeight(kToolbarHeight);
     return row;
 }

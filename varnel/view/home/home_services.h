@@ -12,10 +12,12 @@ class Config;
 class ConnectionDataMgr;
 class ConnectionDb;
 class ConnectionMgr;
+class DeviceIconMgr;
 class ExecutionLogMgr;
 class FileDialogs;
 class FileSys;
 class FindMgr;
+class IpcServer;
 class Loger;
 class LocalCmdDb;
 class LoginStatus;
@@ -43,7 +45,10 @@ struct HomeServices {
     WebClient& web;
     LoginStatus& loginStatus;
     BatchCommandMgr& batchCmdMgr;
+    DeviceIconMgr& deviceIconMgr;
     FindMgr& findMgr;
+    // The pending launch, and its notice when one is handed over.
+    IpcServer& ipcServer;
     ExecutionLogMgr& executionLogMgr;
     Config& config;
     Loger& log;

@@ -8,7 +8,9 @@
 
 #include "pentrel/terminal/terminal.h"
 #include "varnel/mgr/connection.h"
+#include "varnel/mgr/batch_command_mgr.h"
 #include "varnel/mgr/connection_mgr.h"
+#include "varnel/view/home/batch_command_view.h"
 #include "varnel/model/connection_data.h"
 #include "varnel/net/web_client.h"
 #include "varnel/pentrel/find_mgr.h"
@@ -54,6 +56,20 @@ HomeTabPage::HomeTabPage(QString uniqueId, const HomeServices& services, QWidget
     comparePane->setMaximumHeight(kComparePaneMaxHeight);
     comparePane->setFixedHeight(0);
     column->addWidget(comparePane);
+    onListenBatchCommandMgr();
+    connect(&m_services.batchCmdMgr, &BatchCommandMgr::changed, this, &HomeTabPage::onListenBatchCommandMgr);
+}
+
+void HomeTabPage::onListenBatchCommandMgr()
+{
+    const bool shown = m_services.batchCmdMgr.enabled();
+    if (shown && !m_batchView) {
+        m_batchView = new BatchCommandView(m_services, this);
+        layout()->addWidget(m_batchView);
+    } else if (!shown && m_batchView) {
+        delete m_batchView;
+        m_batchView = nullptr;
+    }
 }
 
 void HomeTabPage::keyPressEvent(QKeyEvent* event)

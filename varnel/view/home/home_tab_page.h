@@ -9,6 +9,7 @@
 #include "varnel/view/home/home_services.h"
 #include "varnel/widget/cv/cv_menu_item.h"
 
+class BatchCommandView;
 class PuttyTerminalView;
 class QKeyEvent;
 
@@ -23,6 +24,9 @@ public:
     const QString& uniqueId() const { return m_uniqueId; }
     // Null when the session was gone at the build.
     PuttyTerminalView* terminalView() const { return m_terminalView; }
+    // Null while the batch bars are hidden.
+    BatchCommandView* batchView() const { return m_batchView; }
+    void onListenBatchCommandMgr();
 
     // Copy, paste and find; true when the key was one of them.
     bool onTerminalViewKey(const QKeyEvent& event);
@@ -40,4 +44,5 @@ private:
     QString m_uniqueId;
     HomeServices m_services;
     PuttyTerminalView* m_terminalView = nullptr;
+    BatchCommandView* m_batchView = nullptr;
 };

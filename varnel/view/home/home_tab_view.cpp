@@ -114,7 +114,11 @@ QString HomeTabView::getTabTooltip(int index) const
     const ConnectionMgr& connections = m_services.connectionMgr;
     if (index < 0 || index >= connections.count())
         return {};
-    const ConnectionData& data = connections.at(index).data();
+    return tabTooltip(connections.at(index).data());
+}
+
+QString HomeTabView::tabTooltip(const ConnectionData& data)
+{
     const DeviceSetting& device = data.stDeviceSetting;
     QString text = "Connection Name: " + data.name + '\n';
     if (data.isLocal)

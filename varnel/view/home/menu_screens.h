@@ -5,6 +5,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QString>
+#include <QStringList>
 
 #include "varnel/mgr/execution_log_setting.h"
 
@@ -32,4 +33,7 @@ struct MenuScreens {
     Show fullCommands{};         // 44
     Show prompt{};               // 45
     Show about{};                // 62
+    // The toolbar's Automation: the automation dialog on the session with its commands. While it
+    // is empty the toolbar only logs the command.
+    std::function<QCoro::Task<>(QWidget* context, QString uniqueId, QStringList commands)> automation{};
 };

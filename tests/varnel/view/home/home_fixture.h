@@ -9,9 +9,13 @@
 #include "tests/support/open_sessions.h"
 #include "tests/support/ui_probe.h"
 #include "varnel/mgr/batch_command_mgr.h"
+#include "varnel/mgr/device_icon_mgr.h"
 #include "varnel/model/login_services.h"
 #include "varnel/model/login_status.h"
 #include "varnel/pentrel/find_mgr.h"
+#include "varnel/util/channel_messenger.h"
+#include "varnel/util/ipc_server.h"
+#include "varnel/util/main_channel.h"
 #include "varnel/view/home/home_services.h"
 #include "varnel/view/home/main_window.h"
 #include "varnel/view/home/menu_screens.h"
@@ -38,7 +42,13 @@ protected:
     OpenSessions sessions;
     LoginStatus loginStatus{sessions.log.log()};
     BatchCommandMgr batch;
+    DeviceIconMgr deviceIcons{*sessions.web, sessions.config, sessions.fileSys, [] { return std::nullopt; }};
     FindMgr findMgr;
+    ChannelMessenger messenger;
+    MainChannel mainChannel{sessions.log.log(), sessions.fileSys, messenger,
+                            MainChannel::OwnServer{[] { return IpcPeer(); }, [](QString) -> QCoro::Task<> { co_return; }}};
+    IpcServer ipcServer{sessions.log.log(), sessions.fileSys, [this] { return loginStatus.userId(); }, mainChannel,
+                        [](QStringList) -> QCoro::Task<bool> { co_return false; }};
     FakeConnectionDialogs dialogs;
     FakePlatform platform;
     ToastNotification toast;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QLineEdit>
 #include <QGuiApplication>
 #include <QTest>
 #include <QUrl>
@@ -26,6 +27,7 @@
 #include "varnel/putty/putty_terminal.h"
 #include "varnel/util/guarded_task.h"
 #include "varnel/util/json_util.h"
+#include "varnel/view/home/batch_command_view.h"
 #include "varnel/view/home/home_tab_view.h"
 #include "varnel/view/putty_terminal_view.h"
 
@@ -251,4 +253,40 @@ TEST_F(HomeTabPageLiveTest, ATabClosedWhileItsSessionConnectsLeavesNoPlinkBehind
     EXPECT_EQ(answer(main.get(), "Yes"), "Confirmation: Are you sure you want to disconnect the current connection?");
     EXPECT_EQ(sessions.mgr->count(), 0);
     EXPECT_TRUE(waitUntil([] { return !plinkLeft(); }, 10000)) << "plink left running";
+}
+
+TEST_F(HomeTabPageLiveTest, ABatchCommandReachesTwoLiveDevices)
+{
+    awaitTask(sessions.mgr->openConnection(device()));
+    awaitTask(sessions.mgr->openConnection(device()));
+    ASSERT_EQ(sessions.mgr->count(), 2);
+    const auto screenOf = [&](int index) {
+        const PentrelHelper helper(sessions.mgr->at(index).pentrelController().terminal());
+        return helper.getMultiLineText(0, helper.getLineCount());
+    };
+    for (int index : {0, 1}) {
+        sessions.mgr->selector().select(index);
+        HomeTabPage* page = main->findChild<HomeTabView*>()->page(sessions.mgr->at(index).data().uniqueId());
+        ASSERT_TRUE(waitUntil([&] { return screenOf(index).contains("Store key in cache?") ||
+                                           screenOf(index).contains("R1>"); }, 30000))
+            << screenOf(index).toStdString();
+        if (screenOf(index).contains("Store key in cache?")) {
+            QTest::keyClicks(&terminal(page), "y");
+            QTest::keyClick(&terminal(page), Qt::Key_Return);
+        }
+        ASSERT_TRUE(waitUntil([&] { return screenOf(index).trimmed().endsWith("R1>"); }, 30000))
+            << screenOf(index).toStdString();
+    }
+
+    batch.setEnable(true);
+    HomeTabPage* page = main->findChild<HomeTabView*>()->page(sessions.mgr->at(1).data().uniqueId());
+    ASSERT_NE(page->batchView(), nullptr);
+    page->batchView()->field()->setText("show version;size");
+    QTest::keyClick(page->batchView()->field(), Qt::Key_Return);
+    for (int index : {0, 1}) {
+        EXPECT_TRUE(waitUntil([&] { return screenOf(index).contains("Simulated Router Software") &&
+                                           screenOf(index).contains("R1>size\n"); }, 15000))
+            << screenOf(index).toStdString();
+    }
+    sessions.mgr->remove(1);
 }
