@@ -147,6 +147,7 @@ TEST_F(MainChannelTest, OnlyAnOnGotNewUrlPairIsAnEvent)
 
     b.mainChannel.onEvent(QStringList{"onGotNewUrl", url});
     ASSERT_TRUE(waitUntil([&] { return b.server.launchInfo().has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return b.capture.count("send to ipc server succ") == 1; }));
 }
 
 TEST_F(MainChannelTest, InitListensToTheRunnersEvents)
@@ -160,6 +161,8 @@ TEST_F(MainChannelTest, InitListensToTheRunnersEvents)
     // Delivered on the event loop, not inside the runner's call.
     EXPECT_EQ(b.capture.count("event channel got new url"), 0);
     ASSERT_TRUE(waitUntil([&] { return b.server.launchInfo().has_value(); }));
+    // The sender hears the server's answer after the server has the link; the test ends after both.
+    ASSERT_TRUE(waitUntil([&] { return b.capture.count("send to ipc server succ") == 1; }));
     EXPECT_EQ(b.capture.count("init main channel"), 1);
 }
 
