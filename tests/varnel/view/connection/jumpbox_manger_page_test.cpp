@@ -17,11 +17,11 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-class JumpboxMangerPageTest : public LoginMaterialFixture {
+class JumpboxMangerPageTest : public ManagerPageFixture<std::optional<JumpboxMangerPage::Result>> {
 protected:
     void SetUp() override
     {
-        LoginMaterialFixture::SetUp();
+        ManagerPageFixture::SetUp();
         json& d1 = data.domain("D1").jumpboxes;
         d1.push_back(HubdeckData::jumpbox("J1", "First", "pw-1"));
         d1.push_back(HubdeckData::jumpbox("J2", "Second", "pw-2"));
@@ -29,16 +29,6 @@ protected:
         d1.back()["mode"] = 5;
         data.domain("D2").jumpboxes.push_back(HubdeckData::jumpbox("J9", "Other", "pw-9"));
         selected = {"T1", "D1"};
-    }
-
-    void TearDown() override
-    {
-        // The window's going closes what is still open; the dialog's task then ends.
-        window.reset();
-        if (task) {
-            EXPECT_TRUE(waitUntil([this] { return task->isReady(); }));
-        }
-        LoginMaterialFixture::TearDown();
     }
 
     void open(bool isSelect)
@@ -63,8 +53,6 @@ protected:
             UiProbe::clickButton(top(), button);
         return resultOf(*task);
     }
-
-    std::optional<QCoro::Task<std::optional<JumpboxMangerPage::Result>>> task;
 };
 
 TEST_F(JumpboxMangerPageTest, ManageModeAddsAndEditsOnTheServerInTheShownDomain)

@@ -76,3 +76,20 @@ protected:
     ScriptedFileDialogs files;
     WebScope selected;
 };
+
+// A manager dialog a test opens: the window's going closes what is still open, and the
+// dialog's task then ends.
+template <typename Result>
+class ManagerPageFixture : public LoginMaterialFixture {
+protected:
+    void TearDown() override
+    {
+        window.reset();
+        if (task) {
+            EXPECT_TRUE(waitUntil([this] { return task->isReady(); }));
+        }
+        LoginMaterialFixture::TearDown();
+    }
+
+    std::optional<QCoro::Task<Result>> task;
+};

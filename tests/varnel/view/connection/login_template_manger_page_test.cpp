@@ -10,25 +10,16 @@
 
 namespace {
 
-class LoginTemplateMangerPageTest : public LoginMaterialFixture {
+class LoginTemplateMangerPageTest : public ManagerPageFixture<void> {
 protected:
     void SetUp() override
     {
-        LoginMaterialFixture::SetUp();
+        ManagerPageFixture::SetUp();
         auto& d1 = data.domain("D1").profiles;
         d1.push_back(HubdeckData::profile("P1", "Core", "ops", "pw-1"));
         d1.push_back(HubdeckData::profile("P2", "Edge", "ops", "pw-2"));
         d1.push_back(HubdeckData::profile("P3", "Lab", "ops", "pw-3"));
         selected = {"T1", "D1"};
-    }
-
-    void TearDown() override
-    {
-        window.reset();
-        if (task) {
-            EXPECT_TRUE(waitUntil([this] { return task->isReady(); }));
-        }
-        LoginMaterialFixture::TearDown();
     }
 
     void open()
@@ -38,8 +29,6 @@ protected:
         ASSERT_TRUE(waitUntil([this] { return column("name").size() == 3; }));
     }
     LoginTemplateMangerPage* page() const { return find<LoginTemplateMangerPage>("loginTemplateMangerPage"); }
-
-    std::optional<QCoro::Task<>> task;
 };
 
 TEST_F(LoginTemplateMangerPageTest, AddSavesInTheShownDomainAndSelectsTheNewRowAlone)

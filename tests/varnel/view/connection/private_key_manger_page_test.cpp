@@ -15,27 +15,17 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-class PrivateKeyMangerPageTest : public LoginMaterialFixture {
+class PrivateKeyMangerPageTest : public ManagerPageFixture<std::optional<PrivateKeyMangerPage::Result>> {
 protected:
     void SetUp() override
     {
-        LoginMaterialFixture::SetUp();
+        ManagerPageFixture::SetUp();
         json& d2 = data.domain("D2").privateKeys;
         for (const char* id : {"K1", "K2", "K3"}) {
             d2.push_back(HubdeckData::privateKey(id, QString("Key %1").arg(id), QString("phrase-%1").arg(id)));
             d2.back()["keyName"] = QString("id_%1").arg(id).toStdString();
         }
         selected = {"T1", "D2"};
-    }
-
-    void TearDown() override
-    {
-        // The window's going closes what is still open; the dialog's task then ends.
-        window.reset();
-        if (task) {
-            EXPECT_TRUE(waitUntil([this] { return task->isReady(); }));
-        }
-        LoginMaterialFixture::TearDown();
     }
 
     void open(bool isSelect)
@@ -55,7 +45,6 @@ protected:
     }
 
     TempDir dir;
-    std::optional<QCoro::Task<std::optional<PrivateKeyMangerPage::Result>>> task;
 };
 
 TEST_F(PrivateKeyMangerPageTest, ManageModeKeepsKeysOnTheServerOfTheTabsDomain)
