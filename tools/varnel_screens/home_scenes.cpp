@@ -35,6 +35,7 @@
 #include "varnel/util/config.h"
 #include "varnel/util/guarded_task.h"
 #include "varnel/widget/cv/dialog_host.h"
+#include "varnel/widget/cv/timings.h"
 #include "varnel/widget/platform/platform.h"
 #include <QAbstractButton>
 #include <QElapsedTimer>
@@ -50,6 +51,8 @@ void ensureApp()
     qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
     app().create();
     app().fileSys().init();
+    // Settings the scenes write (the licence, the server) need their file.
+    app().config().init(FileSys::getFixConfigFile(), app().fileSys().getConfigFile(), FileSys::getReleaseInfoFile());
 }
 
 void setLoggedIn(bool loggedIn)
@@ -186,6 +189,19 @@ LoginPageServices loginPageServices()
             *application.platform().urlOpener, *application.platform().processExit};
 }
 
+// A sign-on poll only notices its cancel when its sleep ends: the scene waits that out, so
+// nothing of the attempt is left suspended when the program exits.
+void endSsoWait(QWidget* window)
+{
+    if (DialogEntry* wait = DialogHost::of(window).top())
+        wait->dismiss();
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 poll = Timings::scaled(LoginModel::kSsoPollInterval).count() + 500;
+    while (clock.elapsed() < poll)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
 // The login page over a window, talking to a Hubdeck test server of the scene's own on
 // 127.0.0.1 that the setup shapes; the action then brings the page to the state photographed.
 Scene loginScene(const QString& name, HubdeckServer::Scheme scheme, std::function<void(HubdeckServer&, HubdeckLogin&)> setup,
@@ -212,7 +228,10 @@ Scene loginScene(const QString& name, HubdeckServer::Scheme scheme, std::functio
                 settle([&] { return page() && !page()->state().ssoServers.isEmpty(); });
                 action(*page());
                 settle([&] { return ready(window.get()); });
-                return shoot(window.get());
+                const QImage picture = shoot(window.get());
+                if (!page()->state().ssoTicket.isEmpty())
+                    endSsoWait(window.get());
+                return picture;
             }};
 }
 
