@@ -76,20 +76,32 @@ TEST_F(RunnerMainChannelTest, AnswersItsMethodsAndOnlyThose)
 
 TEST_F(RunnerMainChannelTest, ForegroundWindowAnswersFirstAndThenRestoresTheRegisteredWindow)
 {
-    for (const Qt::WindowStates before : {Qt::WindowStates(Qt::WindowNoState), Qt::WindowStates(Qt::WindowMaximized)}) {
+    const struct {
+        Qt::WindowStates before;
+        // The application calls at its start and registers its window in the same turn.
+        bool registeredAfterTheCall;
+    } cases[] = {
+        {Qt::WindowNoState, false},
+        {Qt::WindowMaximized, false},
+        {Qt::WindowNoState, true},
+    };
+    for (const auto& c : cases) {
         // Shown first, so that it is the first top-level window; it is not the application's.
         QMainWindow other;
         other.setWindowState(Qt::WindowMinimized);
         other.show();
         QMainWindow window;
-        window.setWindowState(before | Qt::WindowMinimized);
+        window.setWindowState(c.before | Qt::WindowMinimized);
         window.show();
-        messenger.registerWindow(&window);
         ASSERT_TRUE(waitUntil([&] { return window.isMinimized() && other.isMinimized(); }));
+        if (!c.registeredAfterTheCall)
+            messenger.registerWindow(&window);
         EXPECT_EQ(call("foregroundWindow"), QVariant(true));
+        if (c.registeredAfterTheCall)
+            messenger.registerWindow(&window);
         EXPECT_TRUE(window.isMinimized());
         EXPECT_TRUE(waitUntil([&] { return !window.isMinimized() && window.isVisible(); }));
-        EXPECT_EQ(window.windowState(), before);
+        EXPECT_EQ(window.windowState(), c.before);
         EXPECT_TRUE(other.isMinimized());
     }
 }
