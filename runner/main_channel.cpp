@@ -2,9 +2,9 @@
 
 #include <QApplication>
 #include <QFontDatabase>
-#include <QMainWindow>
 #include <QProcess>
 #include <QTimer>
+#include <QWidget>
 
 #include "runner/running_apps.h"
 #include "runner/url_mgr.h"
@@ -14,23 +14,19 @@ namespace runner {
 
 namespace {
 
-// Restores the main window when minimised and brings it to the front.
-void bringToFront()
+// Restores the window the application registered when minimised and brings it to the front.
+void bringToFront(QWidget* window)
 {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        auto* window = qobject_cast<QMainWindow*>(widget);
-        if (!window)
-            continue;
-        // Restored to the state it had before, maximised or not.
-        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-        window->show();
-        window->raise();
-        window->activateWindow();
-        // The desktop may refuse to hand over the focus; then the window asks for attention.
-        if (!window->isActiveWindow())
-            QApplication::alert(window);
+    if (!window)
         return;
-    }
+    // Restored to the state it had before, maximised or not.
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    // The desktop may refuse to hand over the focus; then the window asks for attention.
+    if (!window->isActiveWindow())
+        QApplication::alert(window);
 }
 
 } // namespace
@@ -43,6 +39,7 @@ MainChannel::MainChannel(UrlMgr& urlMgr, QString executable)
 
 void MainChannel::setup(ChannelMessenger& messenger)
 {
+    m_messenger = &messenger;
     messenger.setMethodHandler(::MainChannel::kMethodChannel, [this](const MethodCall& call) { return handle(call); });
     messenger.setStreamHandler(::MainChannel::kEventChannel, this);
 }
@@ -59,7 +56,10 @@ MethodReply MainChannel::handle(const MethodCall& call)
     }
     if (call.method == "foregroundWindow") {
         // The reply goes out before the window comes to the front.
-        QTimer::singleShot(0, qApp, bringToFront);
+        // The window is taken then: the application may register it after its call.
+        QTimer::singleShot(0, &m_scheduled, [this] {
+            bringToFront(m_messenger ? qobject_cast<QWidget*>(m_messenger->registeredWindow()) : nullptr);
+        });
         return QVariant(true);
     }
     if (call.method == "getFontList")

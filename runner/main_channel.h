@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QVariant>
 
 #include "varnel/util/channel_messenger.h"
@@ -27,6 +28,9 @@ public:
 private:
     UrlMgr& m_urlMgr;
     QString m_executable;
+    ChannelMessenger* m_messenger = nullptr;
+    // Work scheduled by a call; it is dropped with the channel.
+    QObject m_scheduled;
     EventSink m_eventSink;
 };
 

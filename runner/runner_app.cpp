@@ -25,7 +25,7 @@ std::optional<int> App::start(const QStringList& args)
     const bool newInstance = qEnvironmentVariable(Launcher::kNewInstanceFlag) == "1";
     // Children of this process (sessions, further instances) must not inherit the flag.
     qunsetenv(Launcher::kNewInstanceFlag);
-    const bool handsOver = !newInstance && !args.isEmpty() && args.first().startsWith(LaunchInfoParser::kScheme);
+    const bool handsOver = !newInstance && isOpenedUrl(args);
     // The socket is taken atomically: of two processes started at once, one owns it and the other
     // finds it owned and hands its URL over.
     if (!m_instanceSocket.listen(socketPath, [this](const QString& url) { openUrls({url}); }) && handsOver
@@ -35,6 +35,12 @@ std::optional<int> App::start(const QStringList& args)
     plugin::VarnelPlugin::registerWith(messenger);
     m_methodChannel.setup(messenger);
     return std::nullopt;
+}
+
+bool App::isOpenedUrl(const QStringList& args)
+{
+    return args.size() == 1 && args.first().startsWith(LaunchInfoParser::kScheme)
+        && args.first().toUtf8().size() <= InstanceSocket::kMaxMessage;
 }
 
 void App::openUrls(const QStringList& urls)

@@ -20,6 +20,10 @@ public:
     // instance socket and sets up the channels.
     std::optional<int> start(const QStringList& args);
 
+    // True when the arguments are a launch URL as the desktop opens one: exactly one argument, with
+    // the exact scheme, at most the instance socket's 64 KiB.
+    static bool isOpenedUrl(const QStringList& args);
+
     // Launch URLs delivered to this instance: the first goes out as an event while the
     // application listens, else it is kept for getInitUrl.
     void openUrls(const QStringList& urls);

@@ -12,8 +12,6 @@
 #include "varnel/util/loger.h"
 #include "varnel/util/main_channel.h"
 
-const char* const Launcher::kNewInstanceFlag = "VARNEL_NEW_INSTANCE";
-
 namespace {
 
 void fillFrom(LoginModel& form, const LaunchInfo& launch)

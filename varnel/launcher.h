@@ -10,7 +10,7 @@ class Launcher {
 public:
     // Set in the environment of an instance started by another one, so that it keeps its launch
     // URL instead of handing it back to a running instance.
-    static const char* const kNewInstanceFlag;
+    static constexpr const char* kNewInstanceFlag = "VARNEL_NEW_INSTANCE";
 
     // The first login form: from the command-line launch, else the runner's initial URL, else
     // the saved settings.

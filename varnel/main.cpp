@@ -89,6 +89,7 @@ void VarnelMain::runUi(const QStringList& args)
     Themes::lightTheme().install(*qApp);
     auto* window = new MainWindow(homeServices());
     window->setAttribute(Qt::WA_DeleteOnClose);
+    application.mainChannel().registerWindow(window);
     window->show();
 }
 

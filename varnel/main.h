@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "varnel/app_entry.h"
 #include "varnel/view/home/home_services.h"
 
 struct MenuScreens;
@@ -14,9 +15,7 @@ struct MenuScreens;
 // The program's entry: error hooks, the application object, start-up and the window.
 class VarnelMain {
 public:
-    // Runs once the toolkit's application exists, before the client starts, with the arguments
-    // without the program name; an exit code ends the process at once.
-    using HostStart = std::function<std::optional<int>(const QStringList& args)>;
+    using HostStart = AppEntry::HostStart;
 
     static int run(int argc, char** argv, const HostStart& hostStart = {});
 

@@ -11,10 +11,13 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include "tests/support/hubdeck_login.h"
+#include "tests/support/hubdeck_server.h"
 #include "tests/support/installed_package.h"
 #include "tests/support/launch_url.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait_until.h"
+#include "varnel/util/ini.h"
 
 namespace {
 
@@ -214,4 +217,45 @@ TEST_F(InstanceHandOverTest, ALinkOpenedByTheDesktopReachesTheRunningInstance)
     ASSERT_TRUE(waitUntil([&] { return log().contains("test login pending launch user 7 device dev-7"); }, 20000))
         << log().toStdString();
     EXPECT_EQ(log().count("app start"), 1);
+}
+
+TEST_F(InstanceHandOverTest, ALaunchLogsInByItsTicketAndTheNextOneForItsUserGoesToThatInstance)
+{
+    HubdeckServer server;
+    HubdeckLogin hub(server);
+    hub.tickets.insert("tk-first", {"user-1", "alice"});
+    hub.tickets.insert("tk-second", {"user-1", "alice"});
+    ASSERT_TRUE(server.start());
+    HubdeckServer site;
+    HubdeckLogin::serveCompatibility(site, {"8.0.0"});
+    ASSERT_TRUE(site.start());
+    // Accepted on an earlier run; the server's version is checked against the test site.
+    const QString conf = m_data.path() + "/Corvane/Varnel/conf";
+    ASSERT_TRUE(QDir().mkpath(conf));
+    Ini settings(conf + "/varnel.ini");
+    ASSERT_TRUE(settings.setValue("generic", "license.agreed", "1"));
+    ASSERT_TRUE(settings.setValue("url", "website.compatibility", site.origin()));
+    const auto link = [&](const char* ticket) {
+        const QByteArray json = R"({"cliSvrBase":")" + server.origin().toUtf8()
+            + R"(","userName":"alice","userId":"user-1","ticket":")" + ticket + R"("})";
+        return launchUrlOf(json) + "/";
+    };
+
+    // No instance runs: the launched process logs in itself.
+    QProcess& first = launch(link("tk-first"), m_environment);
+    ASSERT_TRUE(waitUntil([&] { return log().contains("auto login succ"); }, 60000)) << log().toStdString();
+    EXPECT_TRUE(log().contains("ipc server declare user-1"));
+    EXPECT_EQ(server.requestsTo("/api/auth/exchange/ticket/tk-first").size(), 1);
+
+    // The next launch for that user is handed over, and the running instance opens it.
+    QProcess& second = launch(link("tk-second"), m_environment);
+    EXPECT_EQ(exitCodeOf(second), 0);
+    // From the runner's event to the running instance's own hand-over, which opens the launch.
+    ASSERT_TRUE(waitUntil([&] { return log().contains("logined, add new connection"); }, 20000)) << log().toStdString();
+    const QString text = log();
+    EXPECT_EQ(text.count("event channel got new url"), 1);
+    EXPECT_EQ(text.count("user id same"), 1);
+    EXPECT_EQ(text.count("app start"), 1);
+    EXPECT_EQ(first.state(), QProcess::Running);
+    EXPECT_FALSE(text.contains("tk-first") || text.contains("tk-second"));
 }

@@ -74,18 +74,51 @@ TEST_F(RunnerMainChannelTest, AnswersItsMethodsAndOnlyThose)
         EXPECT_THROW(call(method), ChannelException) << method;
 }
 
-TEST_F(RunnerMainChannelTest, ForegroundWindowAnswersFirstAndThenRestoresTheWindow)
+TEST_F(RunnerMainChannelTest, ForegroundWindowAnswersFirstAndThenRestoresTheRegisteredWindow)
 {
-    for (const Qt::WindowStates before : {Qt::WindowStates(Qt::WindowNoState), Qt::WindowStates(Qt::WindowMaximized)}) {
+    const struct {
+        Qt::WindowStates before;
+        // The application calls at its start and registers its window in the same turn.
+        bool registeredAfterTheCall;
+    } cases[] = {
+        {Qt::WindowNoState, false},
+        {Qt::WindowMaximized, false},
+        {Qt::WindowNoState, true},
+    };
+    for (const auto& c : cases) {
+        // Shown first, so that it is the first top-level window; it is not the application's.
+        QMainWindow other;
+        other.setWindowState(Qt::WindowMinimized);
+        other.show();
         QMainWindow window;
-        window.setWindowState(before | Qt::WindowMinimized);
+        window.setWindowState(c.before | Qt::WindowMinimized);
         window.show();
-        ASSERT_TRUE(waitUntil([&] { return window.isMinimized(); }));
+        ASSERT_TRUE(waitUntil([&] { return window.isMinimized() && other.isMinimized(); }));
+        if (!c.registeredAfterTheCall)
+            messenger.registerWindow(&window);
         EXPECT_EQ(call("foregroundWindow"), QVariant(true));
+        if (c.registeredAfterTheCall)
+            messenger.registerWindow(&window);
         EXPECT_TRUE(window.isMinimized());
         EXPECT_TRUE(waitUntil([&] { return !window.isMinimized() && window.isVisible(); }));
-        EXPECT_EQ(window.windowState(), before);
+        EXPECT_EQ(window.windowState(), c.before);
+        EXPECT_TRUE(other.isMinimized());
     }
+}
+
+TEST_F(RunnerMainChannelTest, ForegroundWindowWithoutARegisteredWindowOnlyAnswers)
+{
+    QMainWindow window;
+    window.setWindowState(Qt::WindowMinimized);
+    window.show();
+    {
+        QMainWindow gone;
+        messenger.registerWindow(&gone);
+    }
+    EXPECT_EQ(messenger.registeredWindow(), nullptr);
+    EXPECT_EQ(call("foregroundWindow"), QVariant(true));
+    waitUntil([] { return false; }, 200);
+    EXPECT_TRUE(window.isMinimized());
 }
 
 TEST_F(RunnerMainChannelTest, StartNewAppStartsTheProgramWithTheListAndAnswersAtOnce)

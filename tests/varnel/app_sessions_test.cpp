@@ -26,6 +26,7 @@
 #include "varnel/model/login_status.h"
 #include "varnel/net/web_client.h"
 #include "varnel/pentrel/pentrel_helper.h"
+#include "varnel/util/channel_messenger.h"
 #include "varnel/util/config.h"
 #include "varnel/util/file_sys.h"
 #include "varnel/util/ini.h"
@@ -143,6 +144,8 @@ TEST(AppSessionsTest, LaunchLinkLogsInOpensItsDevicesAndQuitLogsOutWithNoPlinkLe
     VarnelMain::runUi({launchUrlOf(QJsonDocument(launch).toJson(QJsonDocument::Compact))});
     MainWindow* window = mainWindow();
     ASSERT_NE(window, nullptr);
+    // The window the runner brings to the front.
+    EXPECT_EQ(ChannelMessenger::instance().registeredWindow(), window);
 
     ConnectionMgr& connections = app().connectionMgr();
     ASSERT_TRUE(waitUntil([&] { return connections.count() == 2; }, 60000)) << mainLog().toStdString();

@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 
@@ -47,6 +48,11 @@ public:
     void setMethodHandler(const QString& channel, MethodHandler handler);
     void setStreamHandler(const QString& channel, StreamHandler* handler);
 
+    // The window the application shows itself in, which the host brings to the front; none until
+    // the application registers it, and none again once it is gone.
+    void registerWindow(QObject* window) { m_window = window; }
+    QObject* registeredWindow() const { return m_window; }
+
     // Throws ChannelException when the channel has no handler or the method is not implemented.
     QVariant invokeMethod(const QString& channel, const QString& method, const QVariant& arguments) const;
 
@@ -58,4 +64,5 @@ public:
 private:
     std::map<QString, MethodHandler> m_methodHandlers;
     std::map<QString, StreamHandler*> m_streamHandlers;
+    QPointer<QObject> m_window;
 };

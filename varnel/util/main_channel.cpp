@@ -68,6 +68,11 @@ void MainChannel::init()
     m_messenger.listen(kEventChannel, [this](const QVariant& event) { onEvent(event); }, {});
 }
 
+void MainChannel::registerWindow(QObject* window)
+{
+    m_messenger.registerWindow(window);
+}
+
 QVariant MainChannel::invoke(const QString& method, const char* logText)
 {
     m_log.info(Logs::main, QString::fromLatin1(logText));

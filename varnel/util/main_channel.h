@@ -32,6 +32,8 @@ public:
 
     // Starts listening to the runner's events.
     void init();
+    // The window that foregroundWindow brings to the front.
+    void registerWindow(QObject* window);
 
     // Each throws the channel's error when the runner does not answer.
     QCoro::Task<std::optional<QString>> getInitUrl();
