@@ -67,6 +67,12 @@ JumpboxTestPage::JumpboxTestPage(const Jumpbox& jumpbox, Services services, Dial
 
 JumpboxTestPage::~JumpboxTestPage()
 {
+    endTest();
+}
+
+void JumpboxTestPage::endTest()
+{
+    // The task keeps the test until plink has gone; the dialog need not wait for that.
     spawnGuarded([](std::shared_ptr<JumpboxTestPageState> state) -> QCoro::Task<> {
         auto closing = state->close();
         co_await std::move(closing);
@@ -75,8 +81,10 @@ JumpboxTestPage::~JumpboxTestPage()
 
 QWidget* JumpboxTestPage::framed()
 {
-    const DialogCloser<bool> close = m_close;
-    return UtilWidgets::normalDialog(this, QStringLiteral("Test Jumpbox"), {.onPressedClose = [close] { close.cancel(); }});
+    return UtilWidgets::normalDialog(this, QStringLiteral("Test Jumpbox"), {.onPressedClose = [this] {
+                                                                                endTest();
+                                                                                m_close.cancel();
+                                                                            }});
 }
 
 QString JumpboxTestPage::hostKeyQuestionText(const QString& warning)

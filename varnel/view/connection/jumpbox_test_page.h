@@ -36,6 +36,7 @@ public:
 
 private:
     QCoro::Task<bool> askHostKey(QString warning);
+    void endTest();
 
     DialogCloser<bool> m_close;
     QLabel* m_text;

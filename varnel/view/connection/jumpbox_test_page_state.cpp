@@ -248,7 +248,8 @@ void JumpboxTestPageState::checkTestResult()
 
 QCoro::Task<> JumpboxTestPageState::close()
 {
-    m_closed = true;
+    if (std::exchange(m_closed, true))
+        co_return;
     m_timer.stop();
     if (!m_client)
         co_return;

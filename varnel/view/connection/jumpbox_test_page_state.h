@@ -45,7 +45,8 @@ public:
     JumpboxTestPageState& operator=(const JumpboxTestPageState&) = delete;
 
     void initState();
-    // Ends the test for good: nothing more is written, and plink is gone when it completes.
+    // Ends the test for good: nothing more is written, and plink is gone when it completes. Only
+    // the first call disconnects.
     QCoro::Task<> close();
 
     const QString& log() const { return m_log; }
