@@ -32,11 +32,11 @@ public:
     CVTreeView* treeView() const { return m_tree; }
 
     void onGroupSelectChange(const QString& key, bool ticked);
+    void onExpansionChanged(const QString& key, bool expanded);
     void onSubmit();
 
 private:
     TreeController buildController() const;
-    void onExpansionChanged(const QString& key, bool expanded);
     void onNodeTap(const QString& key);
     void redraw();
 
