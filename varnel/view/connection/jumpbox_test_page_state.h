@@ -89,7 +89,7 @@ private:
     bool m_closed = false;
     QTimer m_timer;
     std::unique_ptr<AutoLoginFrame> m_autoLoginFrame;
-    // Last: it goes first, before what its callbacks reach.
     std::unique_ptr<JumpboxTestClient> m_client;
+    // Declared last, so it goes first: callbacks of a client on its way out find it expired.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

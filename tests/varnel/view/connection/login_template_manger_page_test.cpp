@@ -33,6 +33,12 @@ protected:
         ASSERT_TRUE(waitForTop("Login Template Manager"));
         ASSERT_TRUE(waitUntil([this, rows] { return column("name").size() == rows; }));
     }
+    void addTemplateWithoutPasswords()
+    {
+        json withoutPasswords = HubdeckData::profile("P4", "Open", "guest", "");
+        withoutPasswords["connectionTemplete"]["EnablePassword"] = "";
+        data.domain("D1").profiles.push_back(withoutPasswords);
+    }
     // Right-clicks the row alone and chooses the apply entry; the picker opens.
     void applyRow(int row)
     {
@@ -95,9 +101,7 @@ TEST_F(LoginTemplateMangerPageTest, TwoSelectedRowsOfferOnlyDeleteWhichRemovesBo
 
 TEST_F(LoginTemplateMangerPageTest, ApplyWithNothingTickedStillAsksAndSendsAnEmptyList)
 {
-    json withoutPasswords = HubdeckData::profile("P4", "Open", "guest", "");
-    withoutPasswords["connectionTemplete"]["EnablePassword"] = "";
-    data.domain("D1").profiles.push_back(withoutPasswords);
+    addTemplateWithoutPasswords();
     open(4);
     applyRow(3);
     ASSERT_TRUE(waitForTop("Device Group"));
@@ -126,7 +130,8 @@ TEST_F(LoginTemplateMangerPageTest, ApplyWithNothingTickedStillAsksAndSendsAnEmp
 
 TEST_F(LoginTemplateMangerPageTest, ApplyFailuresAndPasswordsOverPlainHttpAreShown)
 {
-    open();
+    addTemplateWithoutPasswords();
+    open(4);
     // The template carries a password, which never goes to a plain http:// address.
     applyRow(0);
     ASSERT_TRUE(waitForTop("Device Group"));
@@ -135,6 +140,13 @@ TEST_F(LoginTemplateMangerPageTest, ApplyFailuresAndPasswordsOverPlainHttpAreSho
     answer("Error", "Failed applied to the Device Groups\nThe template's passwords are not sent to a server address "
                     "that starts with http://. Use an https:// server address.");
     EXPECT_TRUE(requestsTo("/Varnel/Profile/apply").isEmpty());
+
+    server->route("POST", "/Varnel/Profile/apply", [](const HubdeckRequest&) { return HubdeckReply::fail(5, "Busy"); });
+    applyRow(3);
+    ASSERT_TRUE(waitForTop("Device Group"));
+    UiProbe::clickButton(top(), "OK");
+    answer("Confirmation", "Are you sure you want to apply this login template to the selected device group(s)?", "Yes");
+    answer("Error", "Failed applied to the Device Groups\nBusy");
 
     server->route("GET", "/DeviceGroup/tree", [](const HubdeckRequest&) { return HubdeckReply::fail(4, "Tree locked"); });
     applyRow(1);
