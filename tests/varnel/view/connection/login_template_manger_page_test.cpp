@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QTableView>
 
 #include "tests/varnel/view/connection/login_material_fixture.h"
@@ -152,6 +153,31 @@ TEST_F(LoginTemplateMangerPageTest, ApplyFailuresAndPasswordsOverPlainHttpAreSho
     applyRow(1);
     answer("Error", "Failed to load device group.\nTree locked");
     EXPECT_EQ(topTitle(), "Login Template Manager");
+}
+
+TEST_F(LoginTemplateMangerPageTest, OverHttpsTheTemplateGoesWithItsPasswordsAsThePeerReadsThem)
+{
+    server = std::make_unique<HubdeckServer>(HubdeckServer::Scheme::https);
+    ASSERT_TRUE(server->start());
+    server->acceptToken(kToken);
+    data.install(*server);
+    web->setApiServerUrl(server->baseUrl());
+    web->initOption();
+    web->setVerifyCertificate(false);
+    const QByteArray digest = QCryptographicHash::hash(server->certificate().toDer(), QCryptographicHash::Sha256);
+    ASSERT_TRUE(web->trustCertificate({"127.0.0.1", server->port(), QString::fromLatin1(digest.toHex())}));
+    open();
+    applyRow(0);
+    ASSERT_TRUE(waitForTop("Device Group"));
+    find<DlgSelectDeviceGroup>("dlgSelectDeviceGroup")->onGroupSelectChange("g1", true);
+    UiProbe::clickButton(top(), "OK");
+    answer("Confirmation", "Are you sure you want to apply this login template to the selected device group(s)?", "Yes");
+    answer("Notification", "Successfully applied to the Device Groups");
+    const json body = only("/Varnel/Profile/apply").bodyJson();
+    EXPECT_EQ(body.at("deviceGroupIds"), json::array({"g2"}));
+    EXPECT_EQ(body.at("profile").at("connectionTemplete").at("UserPassword"), "pw-1");
+    EXPECT_EQ(body.at("profile").at("connectionTemplete").at("EnablePassword"), "pw-1-enable");
+    EXPECT_FALSE(core.logText().contains("pw-1")) << "the body is never logged";
 }
 
 } // namespace
