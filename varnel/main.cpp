@@ -39,7 +39,10 @@ LoginMaterialServices loginMaterialServices()
     return {application.web(), application.domainMgr(), *application.platform().fileDialogs, [] {
                 const Connection* selected = app().connectionMgr().getSelectedConnection();
                 return selected ? WebScope{selected->data().tenantId, selected->data().domainId} : WebScope{};
-            }};
+            },
+            JumpboxTestPage::Services{application.config(), application.log(),
+                                      JumpboxTestClient::puttyFactory(
+                                          {application.config(), application.log(), application.fileSys()})}};
 }
 
 } // namespace

@@ -22,7 +22,9 @@ public:
     // The RSA private key (PEM) that answers the challenge profile's challenges.
     QString challengeKeyFile() const { return value("VARNEL_RIG_CHALLENGE_KEY"); }
 
-    // Profiles: "device" (R1), "challenge" (R1 after a challenge), "jump" (a jump host).
+    // Profiles: "device" (R1), "challenge" (R1 after a challenge), "jump" (a jump host), "jumpbox"
+    // (the jumpbox test's host: "login: ", "password: ", "jump> "), "jumpbox2" (the same with each
+    // prompt split over two writes, "Continue (yes/no)?" and "enable" into "jump# ").
     int sshPort(const QString& profile = "device") const;
     int telnetPort(const QString& profile = "device") const;
 

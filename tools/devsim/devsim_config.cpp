@@ -58,7 +58,32 @@ std::string DevsimConfig::set(const std::string& key, const std::string& value)
         nestedHostname = value;
     else if (key == "jump_confirm")
         jumpConfirm = value == "1";
+    else if (key.rfind("jb_", 0) == 0)
+        return setJumpbox(key.substr(3), value);
     else
         return "unknown setting " + key;
+    return {};
+}
+
+std::string DevsimConfig::setJumpbox(const std::string& key, const std::string& value)
+{
+    const std::pair<const char*, std::string*> texts[] = {
+        {"login_prompt", &jumpbox.loginPrompt},     {"password_prompt", &jumpbox.passwordPrompt},
+        {"command_prompt", &jumpbox.commandPrompt}, {"yes_no", &jumpbox.yesNo},
+        {"enable_cmd", &jumpbox.enableCmd},         {"enable_password_prompt", &jumpbox.enablePasswordPrompt},
+        {"enable_prompt", &jumpbox.enablePrompt},   {"stderr", &jumpbox.stderrLine},
+    };
+    for (const auto& [name, field] : texts) {
+        if (key == name) {
+            *field = value;
+            return {};
+        }
+    }
+    if (key == "split")
+        jumpbox.split = value == "1";
+    else if (key == "silent")
+        jumpbox.silent = value == "1";
+    else
+        return "unknown setting jb_" + key;
     return {};
 }

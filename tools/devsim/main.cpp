@@ -6,6 +6,7 @@
 #include "device_cli.h"
 #include "devsim_config.h"
 #include "jump_host.h"
+#include "jumpbox_host.h"
 #include "terminal_io.h"
 
 int main(int argc, char** argv)
@@ -21,5 +22,7 @@ int main(int argc, char** argv)
         JumpHost(io, config).run();
         return 0;
     }
+    if (config.mode == "jumpbox")
+        return JumpboxHost(io, config).run() ? 0 : 1;
     return DeviceCli(io, config).run() ? 0 : 1;
 }

@@ -13,8 +13,13 @@
 #include "varnel/util/config.h"
 #include "varnel/util/file_sys.h"
 #include "varnel/util/loger.h"
+#include "varnel/mgr/login_profile_mgr.h"
+#include "varnel/view/connection/dlg_select_device_group.h"
 #include "varnel/view/connection/jumpbox_manger_page.h"
 #include "varnel/view/connection/jumpbox_page.h"
+#include "varnel/view/connection/jumpbox_test_page.h"
+#include "varnel/view/connection/login_template_manger_page.h"
+#include "varnel/view/connection/login_template_page.h"
 #include "varnel/view/connection/private_key_manger_page.h"
 #include "varnel/view/connection/private_key_page.h"
 #include "varnel/widget/cv/popup_dropdown.h"
@@ -43,6 +48,13 @@ struct SceneServer {
         for (int i = 0; i < 3; ++i) {
             domain.privateKeys.push_back(HubdeckData::privateKey(QString("K%1").arg(i), keys[i], "phrase"));
             domain.privateKeys.back()["keyName"] = QString("id_%1").arg(keys[i]).toStdString();
+        }
+        const char* const templates[][2] = {{"Core routers", "TACACS account of the core"},
+                                            {"Branch switches", "Local account, enable by Command 2"},
+                                            {"Lab", ""}};
+        for (int i = 0; i < 3; ++i) {
+            domain.profiles.push_back(HubdeckData::profile(QString("P%1").arg(i), templates[i][0], "ops", "pw"));
+            domain.profiles.back()["description"] = templates[i][1];
         }
         server.start();
         server.acceptToken(kToken);
@@ -136,6 +148,98 @@ QImage privateKeyEditor()
     return shoot(window.get());
 }
 
+QImage loginTemplateEditor()
+{
+    SceneServer scene;
+    NetworkSettingMgr mgr(scene.web);
+    QCoro::waitFor(mgr.loadUserNetworkSetting("D1", "T1"));
+    LoginProfileMgr profiles(scene.web);
+    QCoro::waitFor(profiles.loadAllLoginProfiles("D1", "T1"));
+    auto window = sceneWindow({900, 700});
+    auto shown = LoginTemplatePage::ask(window.get(), profiles.profiles().at(1), {profiles, mgr, scene.files});
+    return shoot(window.get());
+}
+
+QImage loginTemplateManager()
+{
+    SceneServer scene;
+    auto window = sceneWindow({900, 640});
+    auto shown = LoginTemplateMangerPage::show(window.get(), scene.services());
+    return SceneServer::shootLoaded(window.get());
+}
+
+DeviceGroupTree sceneGroup(const QString& id, const QString& name, QList<DeviceGroupTree> children = {})
+{
+    return {.group = {.id = id, .name = name, .isFolder = !children.isEmpty()}, .children = std::move(children)};
+}
+
+QImage deviceGroupPicker()
+{
+    const QList<DeviceGroupTree> groups = {
+        sceneGroup("f1", "Europe", {sceneGroup("g1", "Berlin core"), sceneGroup("g2", "Paris edge"),
+                                    sceneGroup("f2", "Nordics", {sceneGroup("g3", "Oslo"), sceneGroup("g4", "Stockholm")})}),
+        sceneGroup("f3", "Americas", {sceneGroup("g5", "New York data centre, hall B"), sceneGroup("g6", "Toronto")}),
+        sceneGroup("g7", "Lab")};
+    auto window = sceneWindow({900, 640});
+    auto shown = DlgSelectDeviceGroup::ask(window.get(), groups);
+    auto* picker = window->findChild<DlgSelectDeviceGroup*>(QStringLiteral("dlgSelectDeviceGroup"));
+    for (const QString key : {"f1", "f2", "f3"})
+        picker->onExpansionChanged(key, true);
+    for (const QString key : {"f1", "g4", "g5"})
+        picker->onGroupSelectChange(key, true);
+    picker->onGroupSelectChange(QStringLiteral("g4"), false);
+    return shoot(window.get());
+}
+
+// A jump host that answers at once: the connection and the prompts of a telnet login, up to a step.
+class SceneJumpHost : public JumpboxTestClient {
+public:
+    SceneJumpHost(Callbacks callbacks, int steps)
+        : m_callbacks(std::move(callbacks))
+        , m_steps(steps)
+    {
+    }
+    void connect(const PuttyConnOption&) override
+    {
+        const QStringList prompts = {"login: ", "password: ", "\r\nWelcome\r\njump> "};
+        m_callbacks.onConnected(true, {});
+        for (int i = 0; i < std::min<int>(m_steps, prompts.size()); ++i)
+            m_callbacks.onMessage(1, prompts[i]);
+    }
+    void send(const QString&) override {}
+    QCoro::Task<bool> disconnect() override { co_return true; }
+
+private:
+    Callbacks m_callbacks;
+    int m_steps;
+};
+
+QImage jumpboxTest(int steps)
+{
+    QTemporaryDir dir;
+    Loger log{{}, 0, [](const QString&) {}, [](const QString&) {}};
+    Config config{log};
+    config.init(FileSys::getFixConfigFile(), dir.filePath("varnel.ini"), FileSys::getReleaseInfoFile());
+    Jumpbox jumpbox;
+    jumpbox.setDefaultPrompt();
+    jumpbox.commandPrompt = "jump>";
+    jumpbox.ipAddr = "10.20.0.1";
+    jumpbox.userName = "ops";
+    jumpbox.password = "secret-pw";
+    auto window = sceneWindow({900, 640});
+    const auto hosts = [steps](ConnProtocol, JumpboxTestClient::Callbacks callbacks) -> std::unique_ptr<JumpboxTestClient> {
+        return std::make_unique<SceneJumpHost>(std::move(callbacks), steps);
+    };
+    auto shown = JumpboxTestPage::show(window.get(), jumpbox, {config, log, hosts});
+    // After the last prompt the result line follows a second later.
+    if (steps >= 3) {
+        QEventLoop pause;
+        QTimer::singleShot(1300, &pause, &QEventLoop::quit);
+        pause.exec();
+    }
+    return shoot(window.get());
+}
+
 } // namespace
 
 QList<Scene> connectionScenes()
@@ -147,5 +251,10 @@ QList<Scene> connectionScenes()
         {"private-key-editor", privateKeyEditor},
         {"jumpbox-manager-select", jumpboxManagerSelect},
         {"private-key-manager-select", privateKeyManagerSelect},
+        {"login-template-editor", loginTemplateEditor},
+        {"login-template-manager", loginTemplateManager},
+        {"device-group-picker", deviceGroupPicker},
+        {"jumpbox-test-running", [] { return jumpboxTest(1); }},
+        {"jumpbox-test-done", [] { return jumpboxTest(3); }},
     };
 }

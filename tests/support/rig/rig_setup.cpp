@@ -103,6 +103,11 @@ std::string devsimConfig(const RigState& s, const RigProfile& p)
         text += "challenge_key=" + s.file("challenge_pub.pem") + "\n";
     if (p.name == "jump")
         text += "mode=jump\nhostname=jump\nnested_hostname=R2\n";
+    // A jumpbox with the test's default prompts, and one with every step its editor allows.
+    if (p.name.rfind("jumpbox", 0) == 0)
+        text += "mode=jumpbox\n";
+    if (p.name == "jumpbox2")
+        text += "jb_split=1\njb_yes_no=Continue (yes/no)?\njb_enable_cmd=enable\n";
     return text;
 }
 
@@ -217,7 +222,7 @@ std::string setUpRig(RigState& s)
             }
         }
     };
-    for (const char* name : {"device", "challenge", "jump"})
+    for (const char* name : {"device", "challenge", "jump", "jumpbox", "jumpbox2"})
         s.profiles.push_back({name, port(), port()});
 
     error = makeUser(s);

@@ -7,7 +7,7 @@
 // One kind of device behind a pair of ports: SSH (sshd, ForceCommand devsim) and Telnet (inetd,
 // telnetd, devsim with its own login).
 struct RigProfile {
-    std::string name;  // device | challenge | jump
+    std::string name;  // device | challenge | jump | jumpbox | jumpbox2
     int sshPort = 0;
     int telnetPort = 0;
 };

@@ -249,11 +249,45 @@ TEST(DevsimTest, JumpHostLeadsIntoANestedDevice)
     EXPECT_EQ(d->waitForExit(), 0);
 }
 
+TEST(DevsimTest, JumpboxAsksItsOwnPromptsAndCommandTwo)
+{
+    auto d = devsim({"--mode=jumpbox", "--login=userpass", "--jb_login_prompt=Login as: ", "--jb_yes_no=Continue (yes/no)?",
+                     "--jb_enable_cmd=su", "--jb_enable_prompt=root# ", "--jb_split=1", "--jb_stderr=ERROR: boom"});
+    ASSERT_TRUE(d->waitFor("Login as: "));
+    d->send("admin\r");
+    ASSERT_TRUE(d->waitFor("password: "));
+    d->send("pw1\r");
+    ASSERT_TRUE(d->waitFor("ERROR: boom"));
+    ASSERT_TRUE(d->waitFor("Continue (yes/no)?"));
+    d->send("y\r");
+    ASSERT_TRUE(d->waitFor("jump> "));
+    d->take();
+    d->send("su\rwrong\r");
+    ASSERT_TRUE(d->waitFor("% Access denied\r\njump> ")) << d->output().toStdString();
+    d->send("su\ren1\r");
+    ASSERT_TRUE(d->waitFor("root# "));
+    EXPECT_FALSE(d->output().contains("en1")) << "the password is not echoed";
+    d->send("exit\r");
+    ASSERT_TRUE(d->waitFor("bye\r\n"));
+    EXPECT_EQ(d->waitForExit(), 0);
+
+    auto refused = devsim({"--mode=jumpbox", "--login=userpass"});
+    ASSERT_TRUE(refused->waitFor("login: "));
+    refused->send("admin\rnot-it\r");
+    ASSERT_TRUE(refused->waitFor("Login incorrect\r\n"));
+    EXPECT_EQ(refused->waitForExit(), 1);
+
+    auto silent = devsim({"--mode=jumpbox", "--login=userpass", "--jb_silent=1"});
+    EXPECT_FALSE(silent->waitFor("login", 300));
+    EXPECT_TRUE(silent->output().isEmpty());
+}
+
 TEST(DevsimTest, RefusesUnknownSettings)
 {
     TempDir dir;
     const QString config = dir.write("devsim.conf", "hostname=R9\nprompt_color=red\n");
-    for (const QStringList& args : {QStringList{"--config=" + config}, QStringList{"--bogus=1"}, QStringList{"plain"}}) {
+    for (const QStringList& args : {QStringList{"--config=" + config}, QStringList{"--bogus=1"}, QStringList{"plain"},
+                                    QStringList{"--jb_bogus=1"}}) {
         PtySession d(DeviceRig::devsimPath(), args);
         EXPECT_EQ(d.waitForExit(), 2) << args.join(' ').toStdString();
     }

@@ -26,6 +26,12 @@ int DlgSelectDeviceGroupState::indexOf(const QString& key) const
     return found == m_nodes.end() ? -1 : int(found - m_nodes.begin());
 }
 
+void DlgSelectDeviceGroupState::setExpanded(const QString& key, bool expanded)
+{
+    if (const int node = indexOf(key); node >= 0)
+        m_nodes[node].expanded = expanded;
+}
+
 void DlgSelectDeviceGroupState::tick(int node, bool ticked)
 {
     const QString& key = m_nodes[node].key;

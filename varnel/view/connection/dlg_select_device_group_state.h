@@ -28,6 +28,7 @@ public:
     const QList<Node>& nodes() const { return m_nodes; }
     // Place in nodes(), -1 when unknown.
     int indexOf(const QString& key) const;
+    void setExpanded(const QString& key, bool expanded);
 
     bool isTicked(const QString& key) const { return m_ticked.contains(key); }
     // In the order the keys were ticked.

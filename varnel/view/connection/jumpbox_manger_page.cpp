@@ -67,7 +67,7 @@ QCoro::Task<bool> JumpboxMangerPage::editAndSave(std::optional<int> row)
 {
     NetworkSettingMgr& mgr = networkSettingMgr();
     const std::shared_ptr<const Jumpbox> given = row ? mgr.setting().jumpboxes.at(*row) : nullptr;
-    auto asking = JumpboxPage::ask(this, given, {mgr, services().fileDialogs});
+    auto asking = JumpboxPage::ask(this, given, {mgr, services().fileDialogs, services().jumpboxTest});
     const std::optional<Result> edited = co_await std::move(asking);
     if (!edited)
         co_return false;

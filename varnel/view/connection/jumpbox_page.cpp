@@ -55,8 +55,10 @@ JumpboxPage::JumpboxPage(std::shared_ptr<const Jumpbox> given, Services services
                                                                   spawnGuarded(self->showAdvanced());
                                                           }});
     advanced->setObjectName(QStringLiteral("advancedButton"));
-    // The connection test comes with its own screen; until then the button does nothing.
-    auto* test = new Link(QStringLiteral("Test"));
+    auto* test = new Link(QStringLiteral("Test"), {.onPressed = [self] {
+                                                      if (self)
+                                                          spawnGuarded(self->showTestJumpbox());
+                                                  }});
     test->setObjectName(QStringLiteral("testButton"));
     auto* buttons = new QHBoxLayout();
     buttons->setContentsMargins(kLabelWidth, 0, 0, 0);
@@ -189,6 +191,23 @@ QCoro::Task<> JumpboxPage::onSelectPrivateKey(int index)
 QCoro::Task<> JumpboxPage::showAdvanced()
 {
     auto shown = JumpboxAdvancedPage::show(this, m_state.jumpbox, QStringLiteral("Advanced Settigns of Jumpbox"));
+    co_await std::move(shown);
+}
+
+QCoro::Task<> JumpboxPage::showTestJumpbox()
+{
+    const NetworkSetting& setting = m_services.networkSettingMgr.setting();
+    if (const QString problem = m_state.valideInput(setting); !problem.isEmpty()) {
+        auto shown = UtilWidgets::msgBox(this, problem);
+        co_await std::move(shown);
+        co_return;
+    }
+    if (!m_services.test)
+        co_return;
+    Jumpbox& jumpbox = m_state.jumpbox;
+    if (!jumpbox.SSHKeyId.isEmpty())
+        jumpbox.linkedKey(setting.getSshPrivateKeyById(jumpbox.SSHKeyId));
+    auto shown = JumpboxTestPage::show(this, jumpbox, *m_services.test);
     co_await std::move(shown);
 }
 

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "varnel/view/connection/jumpbox_page_state.h"
+#include "varnel/view/connection/jumpbox_test_page.h"
 #include "varnel/widget/cv/dialog_closer.h"
 
 class FileDialogs;
@@ -21,6 +22,8 @@ public:
         // The domain's lists, already loaded; a created key joins its key list.
         NetworkSettingMgr& networkSettingMgr;
         FileDialogs& fileDialogs;
+        // Without it the "Test" button does nothing.
+        std::optional<JumpboxTestPage::Services> test = {};
     };
     using Result = std::shared_ptr<Jumpbox>;
 
@@ -36,6 +39,7 @@ public:
     void onChangeProtocol(const QString& name);
     QCoro::Task<> onSelectPrivateKey(int index);
     QCoro::Task<> showAdvanced();
+    QCoro::Task<> showTestJumpbox();
     void onSubmit();
 
 private:

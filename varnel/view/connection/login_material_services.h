@@ -1,8 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include "varnel/net/web_call.h"
+#include "varnel/view/connection/jumpbox_test_page.h"
 
 class FileDialogs;
 class TenantDomainMgr;
@@ -15,4 +17,6 @@ struct LoginMaterialServices {
     FileDialogs& fileDialogs;
     // The tenant and domain ids of the selected tab's connection; empty ones with no tab selected.
     std::function<WebScope()> selectedScope;
+    // What the jumpbox editor's "Test" runs with.
+    std::optional<JumpboxTestPage::Services> jumpboxTest = {};
 };

@@ -18,6 +18,8 @@ public:
     LoginTemplateMangerPage(LoginMaterialServices services, DialogCloser<bool> close);
 
     const LoginProfileMgr& loginProfileMgr() const { return m_loginProfileMgr; }
+    // Applies the row's template to the device groups that the user ticks.
+    QCoro::Task<> applyToDevicegroup(int row);
 
 protected:
     QList<TableRow> rows() const override;
@@ -29,6 +31,7 @@ protected:
     void choose(int row) override;
     void close() override;
     void afterSave(std::optional<int> row) override;
+    QList<CVMenuItem> moreMenuItems(int row) override;
 
 private:
     LoginProfileMgr m_loginProfileMgr;

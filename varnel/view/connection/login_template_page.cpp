@@ -201,7 +201,7 @@ QCoro::Task<> LoginTemplatePage::onSelectJumpbox(int index)
     } else if (index <= jumpboxes.size()) {
         id = jumpboxes[index - 1]->ID;
     } else {
-        auto creating = createAndSave<Jumpbox>(this, JumpboxPage::ask(this, nullptr, {mgr, m_services.fileDialogs}),
+        auto creating = createAndSave<Jumpbox>(this, JumpboxPage::ask(this, nullptr, {mgr, m_services.fileDialogs, m_services.jumpboxTest}),
                                                [&mgr](std::shared_ptr<Jumpbox> made) { return mgr.saveJumpbox(made); });
         const std::optional<QString> made = co_await std::move(creating);
         if (!self)

@@ -6,6 +6,7 @@
 #include <QCoro/QCoroTask>
 #include <QWidget>
 
+#include "varnel/view/connection/jumpbox_test_page.h"
 #include "varnel/view/connection/login_template_page_state.h"
 #include "varnel/widget/cv/dialog_closer.h"
 
@@ -24,6 +25,7 @@ public:
         // The domain's lists, already loaded; a created jumpbox or key joins them.
         NetworkSettingMgr& networkSettingMgr;
         FileDialogs& fileDialogs;
+        std::optional<JumpboxTestPage::Services> jumpboxTest = {};
     };
     using Result = std::shared_ptr<LoginProfile>;
 

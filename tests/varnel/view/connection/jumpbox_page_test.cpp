@@ -4,10 +4,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
+#include "tests/support/plink_processes.h"
 #include "tests/support/temp_dir.h"
+#include "varnel/view/connection/jumpbox_test_page.h"
 #include "tests/varnel/view/connection/login_material_fixture.h"
 #include "varnel/mgr/network_setting_mgr.h"
 #include "varnel/widget/cv/cv_text_field.h"
@@ -41,10 +44,11 @@ protected:
         LoginMaterialFixture::TearDown();
     }
 
-    void open(std::shared_ptr<const Jumpbox> given = nullptr)
+    void open(std::shared_ptr<const Jumpbox> given = nullptr,
+              std::optional<JumpboxTestPage::Services> test = std::nullopt)
     {
         const QString title = given ? "Edit Jumpbox" : "New Jumpbox";
-        task.emplace(JumpboxPage::ask(window.get(), std::move(given), {*mgr, files}));
+        task.emplace(JumpboxPage::ask(window.get(), std::move(given), {*mgr, files, std::move(test)}));
         ASSERT_TRUE(waitForTop(title));
     }
     const JumpboxPageState& state() const { return find<JumpboxPage>("jumpboxPage")->state(); }
@@ -285,6 +289,32 @@ TEST_F(JumpboxPageTest, AKeyAddedFromTheListIsStoredAtOnceAndChosen)
     // The key stays stored when the editor is cancelled.
     EXPECT_FALSE(finish("Cancel"));
     EXPECT_EQ(data.domain("D1").privateKeys.size(), 2u);
+}
+
+TEST_F(JumpboxPageTest, TestChecksTheInputFirstThenTestsTheWorkingCopy)
+{
+    open(nullptr, JumpboxTestPage::Services{core.config, core.log, JumpboxTestClient::puttyFactory(core.session())});
+    type("aliasField", "Edge");
+    find<QAbstractButton>("testButton")->click();
+    answer("Warning", "IP address is required.");
+    EXPECT_EQ(topTitle(), "New Jumpbox");
+    type("ipField", "127.0.0.1");
+    // Nothing listens on loopback port 1.
+    type("portField", "1");
+    find<QAbstractButton>("testButton")->click();
+    ASSERT_TRUE(waitForTop("Test Jumpbox"));
+    auto* log = find<QLabel>("testLog");
+    ASSERT_NE(log, nullptr);
+    ASSERT_TRUE(waitUntil([log] { return log->text().contains("---Jumpbox is tested unsuccessfully---"); }))
+        << log->text().toStdString();
+    EXPECT_TRUE(log->text().contains("Telnet login to Jumpbox 127.0.0.1\n"));
+    EXPECT_TRUE(log->text().contains("Connect to Jumpbox 127.0.0.1 failed"));
+    pressClose();
+    ASSERT_TRUE(waitForTop("New Jumpbox"));
+    EXPECT_TRUE(waitUntil([] { return !plinkLeft(); }, 6000));
+    // The test changed nothing in the working copy.
+    EXPECT_EQ(state().jumpbox.port, 1);
+    EXPECT_TRUE(requestsTo("/Varnel/").isEmpty());
 }
 
 } // namespace
