@@ -104,6 +104,7 @@ HomeServices VarnelMain::homeServices()
         application.loginStatus(),
         application.batchCmdMgr(),
         application.deviceIconMgr(),
+        application.incidentMgr(),
         application.findMgr(),
         application.ipcServer(),
         application.executionLogMgr(),
@@ -119,6 +120,9 @@ HomeServices VarnelMain::homeServices()
         loginPage(),
         Launcher::loadInitialLoginModel,
         [](QWidget* context) { return app().connectionLauncher().addNewConnection(context); },
+        [](QWidget* context, SearchDeviceInfo device, QString incidentId) -> QCoro::Task<> {
+            co_await app().connectionLauncher().addNewConnectionByDevice(context, std::move(device), std::move(incidentId));
+        },
         [] { return app().onQuit(); },
     };
 }

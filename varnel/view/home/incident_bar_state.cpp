@@ -1,0 +1,489 @@
+#include "varnel/view/home/incident_bar_state.h"
+
+#include <cstdio>
+
+#include <QWidget>
+
+#include "varnel/mgr/connection.h"
+#include "varnel/mgr/connection_db.h"
+#include "varnel/mgr/connection_mgr.h"
+#include "varnel/mgr/incident_mgr.h"
+#include "varnel/model/connection_data.h"
+#include "varnel/model/login_status.h"
+#include "varnel/net/web_client.h"
+#include "varnel/net/web_exeption.h"
+#include "varnel/net/web_path.h"
+#include "varnel/pentrel/pentrel_helper.h"
+#include "varnel/util/guarded_task.h"
+#include "varnel/util/loger.h"
+#include "varnel/util/string_helper.h"
+#include "varnel/view/home/incident_screens.h"
+#include "varnel/view/home/menu_screens.h"
+#include "varnel/widget/cv/util_widgets.h"
+#include "varnel/widget/util_functions.h"
+#include "varnel/widget/web_msgbox.h"
+
+namespace {
+
+constexpr qsizetype kNameLength = 25;
+constexpr qsizetype kMessageLength = 30;
+constexpr qreal kHeaderHeight = 24;
+constexpr qreal kLineHeight = 32;
+const QString kAddDeviceQuestion = QStringLiteral(
+    "The currently connected device does not belong to the associated incident. Are you sure you want to add this device?");
+
+void trace(const QString& text)
+{
+    std::printf("%s\n", text.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+IncidentMenuRow row(IncidentMenuRow::Kind kind, const QString& text)
+{
+    IncidentMenuRow made;
+    made.kind = kind;
+    made.text = text;
+    return made;
+}
+
+IncidentMenuRow textDivider(const QString& text, qreal height, bool rules, const QString& tooltip = {})
+{
+    IncidentMenuRow made = row(IncidentMenuRow::Kind::text, text);
+    made.height = height;
+    made.rules = rules;
+    made.tooltip = tooltip;
+    return made;
+}
+
+IncidentMenuRow header(const QString& text)
+{
+    return textDivider(text, kHeaderHeight, true);
+}
+
+IncidentMenuRow line(const QString& text, const QString& tooltip = {})
+{
+    return textDivider(text, kLineHeight, false, tooltip);
+}
+
+IncidentMenuRow divider()
+{
+    return row(IncidentMenuRow::Kind::divider, {});
+}
+
+IncidentMenuRow operation(const QString& text, std::function<void()> action)
+{
+    IncidentMenuRow made = row(IncidentMenuRow::Kind::operation, text);
+    made.action = std::move(action);
+    return made;
+}
+
+QCoro::Task<> noBox()
+{
+    co_return;
+}
+
+} // namespace
+
+IncidentBarState::IncidentBarState(const HomeServices& services, QWidget* bar, std::function<void()> rebuild)
+    : m_services(services)
+    , m_bar(bar)
+    , m_rebuild(std::move(rebuild))
+{
+}
+
+void IncidentBarState::tabSelectChange()
+{
+    Connection* selected = m_services.connectionMgr.getSelectedConnection();
+    if (selected && !selected->data().isLocal) {
+        const std::optional<IncidentInfo>& incident = selected->incident();
+        m_services.incidentMgr.setLastUsedIncident(selected->data().domainId, incident ? incident->incidentId : QString());
+    }
+    m_sessionId = selected ? selected->data().uniqueId() : QString();
+    m_rebuild();
+}
+
+Connection* IncidentBarState::session() const
+{
+    return m_sessionId.isEmpty() ? nullptr : m_services.connectionMgr.find(m_sessionId);
+}
+
+bool IncidentBarState::canUseIncident() const
+{
+    const Connection* shown = session();
+    return shown && !shown->data().isLocal && m_services.loginStatus.isLogin();
+}
+
+QString IncidentBarState::incidentCaption() const
+{
+    const Connection* shown = session();
+    return shown && shown->incident() ? shown->incident()->alias : QStringLiteral("None");
+}
+
+QString IncidentBarState::messageCaption() const
+{
+    const Connection* shown = session();
+    const int unread = shown && shown->incident() ? shown->incident()->summary.unreadCount : 0;
+    return QString::number(unread) + " New Messages";
+}
+
+QString IncidentBarState::getTooltipText(const IncidentInfo& incident)
+{
+    const IncidentSummary& summary = incident.summary;
+    return "ID:" + incident.incidentId + "\n" + "Subject:" + incident.name + "\n" + "Description:" + incident.description
+        + "\n" + QString::number(summary.messageCount) + " Total Messages," + QString::number(summary.unreadCount)
+        + " Unread\n" + QString::number(summary.maps.size()) + " Maps," + QString::number(summary.devices.size())
+        + " Devices," + QString::number(summary.userCount) + " Members\n";
+}
+
+bool IncidentBarState::isDeviceInIncident() const
+{
+    const Connection* shown = session();
+    if (!shown || !shown->incident())
+        return false;
+    const QString& devId = shown->data().devId();
+    for (const SearchDeviceInfo& device : shown->incident()->summary.devices) {
+        if (device.id == devId)
+            return true;
+    }
+    return false;
+}
+
+IncidentMenuRow IncidentBarState::nameItem(const QString& name, bool checked, std::function<void()> action) const
+{
+    IncidentMenuRow item = row(IncidentMenuRow::Kind::item, StringHelper::ellipses(name, kNameLength));
+    if (name.size() >= kNameLength)
+        item.tooltip = name;
+    item.checked = checked;
+    item.action = std::move(action);
+    return item;
+}
+
+QList<IncidentMenuRow> IncidentBarState::buildIncidentMenuItems()
+{
+    QList<IncidentMenuRow> rows;
+    const Connection* shown = session();
+    const IncidentInfo* incident = shown && shown->incident() ? &*shown->incident() : nullptr;
+    const auto run = [this](std::function<QCoro::Task<>()> action) {
+        return [this, action] { onIncidentMenuSelected({[action] { spawnGuarded(action()); }}); };
+    };
+    if (incident && !incident->summary.devices.isEmpty()) {
+        rows.append(header(QStringLiteral("Devices")));
+        for (const SearchDeviceInfo& device : incident->summary.devices) {
+            IncidentMenuRow row = nameItem(device.name, device.id == shown->data().devId(),
+                                           run([this, device] { return onSelectDevice(device); }));
+            row.deviceSubType = device.subType;
+            rows.append(row);
+        }
+    }
+    if (incident && !incident->summary.maps.isEmpty()) {
+        const CurSelectedIncidentInfo selection = m_services.incidentMgr.getIncidentInfo(incident->incidentId);
+        rows.append(header(QStringLiteral("Maps")));
+        const IncidentMapInfo* selectedMap = nullptr;
+        for (const IncidentMapInfo& map : incident->summary.maps) {
+            const bool chosen = map.id == selection.mapId;
+            if (chosen && !selectedMap)
+                selectedMap = &map;
+            IncidentMenuRow row = nameItem(map.name, chosen, run([this, map] { return onSelectMap(map); }));
+            row.icon = QStringLiteral("map");
+            rows.append(row);
+        }
+        for (const RunbookInfo& runbook : selectedMap ? selectedMap->runbooks : QList<RunbookInfo>()) {
+            if (runbook.id != selection.runbookId)
+                continue;
+            rows.append(header(QStringLiteral("Current Runbook")));
+            IncidentMenuRow row = nameItem(runbook.name, true, [this, runbook] { spawnGuarded(onSelectRunbook(runbook)); });
+            row.icon = QStringLiteral("runbook");
+            rows.append(row);
+            break;
+        }
+    }
+    const auto start = [this](QCoro::Task<> (IncidentBarState::*action)()) {
+        return [this, action] { spawnGuarded((this->*action)()); };
+    };
+    if (incident) {
+        rows.append(divider());
+        if (!isDeviceInIncident())
+            rows.append(operation(QStringLiteral("Add Device to Incident"), start(&IncidentBarState::onAddDeviceToIncident)));
+        rows.append(operation(QStringLiteral("Select Map/Runbook"), start(&IncidentBarState::onSelectMapRunbook)));
+    }
+    rows.append(operation(QStringLiteral("Connect to Incident"), start(&IncidentBarState::onConnectToIncident)));
+    if (incident)
+        rows.append(operation(QStringLiteral("Open in Corvane"), start(&IncidentBarState::onOpenInCorvane)));
+    return rows;
+}
+
+QList<IncidentMenuRow> IncidentBarState::buildMessageMenuItems()
+{
+    const Connection* shown = session();
+    if (!shown || !shown->incident())
+        return {};
+    const IncidentInfo& incident = *shown->incident();
+    const QString about = incident.name + ":" + incident.description;
+    return {
+        line(QString::number(incident.summary.messageCount) + " Total Messages, "
+             + QString::number(incident.summary.unreadCount) + " Unread"),
+        divider(),
+        line(StringHelper::ellipses(about, kMessageLength), about.size() > kMessageLength ? about : QString()),
+        divider(),
+        operation(QStringLiteral("Open in Corvane"), [this] { spawnGuarded(onOpenInCorvane()); }),
+    };
+}
+
+void IncidentBarState::onIncidentMenuSelected(const MenuItemValue& value)
+{
+    if (value.action)
+        value.action();
+}
+
+IncidentBarGroups IncidentBarState::visibleGroups(qreal width) const
+{
+    return visibleGroups(width, m_incidentWidth, m_messageWidth, m_shareWidth);
+}
+
+IncidentBarGroups IncidentBarState::visibleGroups(qreal width, qreal incident, qreal message, qreal share)
+{
+    return {incident + share <= width, incident + message + share <= width, share <= width};
+}
+
+void IncidentBarState::storeWidths(qreal incident, qreal message, qreal share)
+{
+    m_incidentWidth = incident;
+    m_messageWidth = message;
+    m_shareWidth = share;
+}
+
+QString IncidentBarState::newMapUrl(const QString& tenantId, const QString& domainId, const QString& mapId)
+{
+    return "map.html?t=" + WebPath::query(tenantId) + "&d=" + WebPath::query(domainId) + "&id=" + WebPath::query(mapId);
+}
+
+QString IncidentBarState::withIncident(const QString& url, const QString& incidentId)
+{
+    return incidentId.isEmpty() ? url : url + "&i=" + WebPath::query(incidentId);
+}
+
+QCoro::Task<> IncidentBarState::showError(WebExeption error)
+{
+    if (m_bar && m_bar->isVisible())
+        co_await UtilWidgets::webExeptionMsgbox(m_bar, QString(), std::move(error));
+}
+
+QCoro::Task<> IncidentBarState::openMapUrl(QString url, QString incidentId)
+{
+    if (url.isEmpty())
+        co_return;
+    const QPointer<QWidget> bar = m_bar;
+    WebClient::WebMsgbox box = [bar](QString text, StringWebRsp rsp) {
+        return bar ? UtilWidgets::webMsgbox(bar, std::move(text), std::move(rsp)) : noBox();
+    };
+    co_await m_services.web.openUrl(std::move(box), withIncident(url, incidentId));
+}
+
+QCoro::Task<> IncidentBarState::createAndOpenMapUrl(QString incidentId)
+{
+    const Connection* shown = session();
+    if (!shown)
+        co_return;
+    const QString tenantId = shown->data().tenantId;
+    const QString domainId = shown->data().domainId;
+    const QPointer<QWidget> bar = m_bar;
+    std::optional<WebExeption> failed;
+    try {
+        m_services.web.setTenantDomain(tenantId, domainId);
+        const CreateMapRsp made = co_await m_services.web.createMap();
+        if (!bar)
+            co_return;
+        if (made.map)
+            co_await openMapUrl(newMapUrl(tenantId, domainId, made.map->id), incidentId);
+    } catch (const WebExeption& error) {
+        failed = error;
+    }
+    if (failed && bar)
+        co_await showError(*failed);
+}
+
+QCoro::Task<> IncidentBarState::onOpenInCorvane()
+{
+    const Connection* shown = session();
+    if (!shown || !shown->incident())
+        co_return;
+    trace(QStringLiteral("onOpenInCorvane"));
+    const IncidentInfo incident = *shown->incident();
+    const QString url = m_services.incidentMgr.getCurMapRunbookUrl(incident);
+    if (!url.isEmpty())
+        co_await openMapUrl(url, incident.incidentId);
+    else
+        co_await createAndOpenMapUrl(incident.incidentId);
+}
+
+QCoro::Task<> IncidentBarState::onSelectDevice(SearchDeviceInfo device)
+{
+    const Connection* shown = session();
+    if (!shown)
+        co_return;
+    trace("slelect dev:" + device.name);
+    if (m_services.connectionMgr.trySelectByDevice(device) || !shown->incident())
+        co_return;
+    co_await m_services.addNewConnectionByDevice(m_bar, device, shown->incident()->incidentId);
+}
+
+QCoro::Task<> IncidentBarState::onSelectMap(IncidentMapInfo map)
+{
+    const Connection* shown = session();
+    if (!shown)
+        co_return;
+    trace("select map:" + map.name);
+    co_await openMapUrl(map.url, shown->incident() ? shown->incident()->incidentId : QString());
+}
+
+QCoro::Task<> IncidentBarState::onSelectRunbook(RunbookInfo runbook)
+{
+    const Connection* shown = session();
+    if (!shown || !shown->incident())
+        co_return;
+    trace("select runbookInfo:" + runbook.name);
+    const IncidentInfo& incident = *shown->incident();
+    const QString url = m_services.incidentMgr.getCurMapRunbookUrl(incident, runbook.id);
+    if (!url.isEmpty())
+        co_await openMapUrl(url, incident.incidentId);
+}
+
+QCoro::Task<> IncidentBarState::onRefrence()
+{
+    const Connection* shown = session();
+    if (!shown || !shown->incident())
+        co_return;
+    const QString sessionId = m_sessionId;
+    IncidentInfo incident = *shown->incident();
+    const QPointer<QWidget> bar = m_bar;
+    co_await m_services.incidentMgr.refrenceIncident(incident);
+    if (!bar)
+        co_return;
+    keepIncident(sessionId, incident);
+    m_rebuild();
+}
+
+void IncidentBarState::keepIncident(const QString& sessionId, const IncidentInfo& incident)
+{
+    // The session may have gone or moved to another incident while the summary loaded.
+    Connection* target = m_services.connectionMgr.find(sessionId);
+    if (target && target->incident() && target->incident()->incidentId == incident.incidentId)
+        target->setIncident(incident);
+}
+
+QCoro::Task<> IncidentBarState::onAddDeviceToIncident()
+{
+    const Connection* shown = session();
+    if (!shown || !shown->incident())
+        co_return;
+    IncidentInfo incident = *shown->incident();
+    const QPointer<QWidget> bar = m_bar;
+    const bool yes = co_await UtilWidgets::msgBox(m_bar, kAddDeviceQuestion,
+                                                  {.title = QStringLiteral("Confirmation"), .yesno = true});
+    if (!yes || !bar)
+        co_return;
+    shown = session();
+    if (!shown)
+        co_return;
+    const QString sessionId = m_sessionId;
+    std::optional<WebExeption> failed;
+    try {
+        m_services.web.setTenantDomain(shown->data().tenantId, shown->data().domainId);
+        co_await m_services.web.addDevice2Incident(shown->data().devId(), incident.incidentId);
+    } catch (const WebExeption& error) {
+        failed = error;
+    }
+    if (!bar)
+        co_return;
+    if (failed) {
+        co_await showError(*failed);
+        co_return;
+    }
+    co_await m_services.incidentMgr.refrenceIncident(incident);
+    if (!bar)
+        co_return;
+    keepIncident(sessionId, incident);
+    m_rebuild();
+}
+
+QCoro::Task<> IncidentBarState::onSelectMapRunbook()
+{
+    const Connection* shown = session();
+    if (!shown || !shown->incident())
+        co_return;
+    const IncidentInfo incident = *shown->incident();
+    if (!m_services.screens.incident.selectMapRunbook) {
+        m_services.log.info(Logs::main, "select map/runbook dialog: " + incident.incidentId);
+        co_return;
+    }
+    const QPointer<QWidget> bar = m_bar;
+    const std::optional<SelectMapRunbook> chosen = co_await m_services.screens.incident.selectMapRunbook(m_bar, incident);
+    if (!chosen || !bar)
+        co_return;
+    m_services.incidentMgr.setCurSelMap(incident.incidentId, chosen->mapId, chosen->mapName);
+    m_services.incidentMgr.setCurSelRunbook(incident.incidentId, chosen->runbookId, chosen->runbookName);
+    m_rebuild();
+}
+
+QCoro::Task<> IncidentBarState::onConnectToIncident()
+{
+    const Connection* shown = session();
+    if (!shown)
+        co_return;
+    trace(QStringLiteral("_onConnectToIncident"));
+    if (!m_services.screens.incident.searchIncident) {
+        m_services.log.info(Logs::main, "connect to incident dialog: " + shown->data().uniqueId());
+        co_return;
+    }
+    const QPointer<QWidget> bar = m_bar;
+    const std::optional<SearchIncidentResult> result =
+        co_await m_services.screens.incident.searchIncident(m_bar, shown->connectionData());
+    if (!bar || !result || !result->incident)
+        co_return;
+    shown = session();
+    if (!shown)
+        co_return;
+    const QString sessionId = m_sessionId;
+    IncidentInfo incident = *result->incident;
+    if (result->addDevice) {
+        const QString devId = shown->data().devId();
+        std::optional<WebExeption> failed;
+        try {
+            m_services.web.setTenantDomain(shown->data().tenantId, shown->data().domainId);
+            co_await m_services.web.addDevice2Incident(devId, incident.incidentId);
+            co_await m_services.web.updateLastIncidentId(devId, incident.incidentId);
+            co_await m_services.incidentMgr.refrenceIncident(incident);
+        } catch (const WebExeption& error) {
+            failed = error;
+        }
+        if (!bar)
+            co_return;
+        if (failed)
+            co_await showError(*failed);
+        if (!bar)
+            co_return;
+    }
+    if (Connection* target = m_services.connectionMgr.find(sessionId))
+        target->setIncident(incident);
+    m_services.connectionMgr.notifyListeners();
+    co_await m_services.connectionDb.addRecentIncident(incident);
+}
+
+QCoro::Task<> IncidentBarState::onPublish()
+{
+    if (!session())
+        co_return;
+    const QPointer<QWidget> bar = m_bar;
+    const bool publishable = co_await m_services.utilFunctions.isPublishable(m_bar);
+    if (!publishable || !bar)
+        co_return;
+    Connection* shown = session();
+    if (!shown)
+        co_return;
+    const QString selection = PentrelHelper(shown->pentrelController().terminal()).getSelectionText().trimmed();
+    if (!m_services.screens.incident.publish) {
+        m_services.log.info(Logs::main, "publish page: " + shown->data().uniqueId());
+        co_return;
+    }
+    co_await m_services.screens.incident.publish(m_bar, shown->data().uniqueId(), selection);
+}
