@@ -121,7 +121,9 @@ HomeServices VarnelMain::homeServices()
         Launcher::loadInitialLoginModel,
         [](QWidget* context) { return app().connectionLauncher().addNewConnection(context); },
         [](QWidget* context, SearchDeviceInfo device, QString incidentId) -> QCoro::Task<> {
-            co_await app().connectionLauncher().addNewConnectionByDevice(context, std::move(device), std::move(incidentId));
+            QCoro::Task<Connection*> opening =
+                app().connectionLauncher().addNewConnectionByDevice(context, std::move(device), std::move(incidentId));
+            co_await std::move(opening);
         },
         [] { return app().onQuit(); },
     };

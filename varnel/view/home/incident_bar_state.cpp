@@ -264,8 +264,10 @@ QString IncidentBarState::withIncident(const QString& url, const QString& incide
 
 QCoro::Task<> IncidentBarState::showError(WebExeption error)
 {
-    if (m_bar && m_bar->isVisible())
-        co_await UtilWidgets::webExeptionMsgbox(m_bar, QString(), std::move(error));
+    if (m_bar && m_bar->isVisible()) {
+        QCoro::Task<> shown = UtilWidgets::webExeptionMsgbox(m_bar, QString(), std::move(error));
+        co_await std::move(shown);
+    }
 }
 
 QCoro::Task<> IncidentBarState::openMapUrl(QString url, QString incidentId)
@@ -276,7 +278,8 @@ QCoro::Task<> IncidentBarState::openMapUrl(QString url, QString incidentId)
     WebClient::WebMsgbox box = [bar](QString text, StringWebRsp rsp) {
         return bar ? UtilWidgets::webMsgbox(bar, std::move(text), std::move(rsp)) : noBox();
     };
-    co_await m_services.web.openUrl(std::move(box), withIncident(url, incidentId));
+    QCoro::Task<> opening = m_services.web.openUrl(std::move(box), withIncident(url, incidentId));
+    co_await std::move(opening);
 }
 
 QCoro::Task<> IncidentBarState::createAndOpenMapUrl(QString incidentId)
@@ -290,16 +293,21 @@ QCoro::Task<> IncidentBarState::createAndOpenMapUrl(QString incidentId)
     std::optional<WebExeption> failed;
     try {
         m_services.web.setTenantDomain(tenantId, domainId);
-        const CreateMapRsp made = co_await m_services.web.createMap();
+        QCoro::Task<CreateMapRsp> creating = m_services.web.createMap();
+        const CreateMapRsp made = co_await std::move(creating);
         if (!bar)
             co_return;
-        if (made.map)
-            co_await openMapUrl(newMapUrl(tenantId, domainId, made.map->id), incidentId);
+        if (made.map) {
+            QCoro::Task<> opening = openMapUrl(newMapUrl(tenantId, domainId, made.map->id), incidentId);
+            co_await std::move(opening);
+        }
     } catch (const WebExeption& error) {
         failed = error;
     }
-    if (failed && bar)
-        co_await showError(*failed);
+    if (failed && bar) {
+        QCoro::Task<> shown = showError(*failed);
+        co_await std::move(shown);
+    }
 }
 
 QCoro::Task<> IncidentBarState::onOpenInCorvane()
@@ -310,10 +318,8 @@ QCoro::Task<> IncidentBarState::onOpenInCorvane()
     trace(QStringLiteral("onOpenInCorvane"));
     const IncidentInfo incident = *shown->incident();
     const QString url = m_services.incidentMgr.getCurMapRunbookUrl(incident);
-    if (!url.isEmpty())
-        co_await openMapUrl(url, incident.incidentId);
-    else
-        co_await createAndOpenMapUrl(incident.incidentId);
+    QCoro::Task<> opening = url.isEmpty() ? createAndOpenMapUrl(incident.incidentId) : openMapUrl(url, incident.incidentId);
+    co_await std::move(opening);
 }
 
 QCoro::Task<> IncidentBarState::onSelectDevice(SearchDeviceInfo device)
@@ -324,7 +330,8 @@ QCoro::Task<> IncidentBarState::onSelectDevice(SearchDeviceInfo device)
     trace("slelect dev:" + device.name);
     if (m_services.connectionMgr.trySelectByDevice(device) || !shown->incident())
         co_return;
-    co_await m_services.addNewConnectionByDevice(m_bar, device, shown->incident()->incidentId);
+    QCoro::Task<> opening = m_services.addNewConnectionByDevice(m_bar, device, shown->incident()->incidentId);
+    co_await std::move(opening);
 }
 
 QCoro::Task<> IncidentBarState::onSelectMap(IncidentMapInfo map)
@@ -333,7 +340,9 @@ QCoro::Task<> IncidentBarState::onSelectMap(IncidentMapInfo map)
     if (!shown)
         co_return;
     trace("select map:" + map.name);
-    co_await openMapUrl(map.url, shown->incident() ? shown->incident()->incidentId : QString());
+    const QString incidentId = shown->incident() ? shown->incident()->incidentId : QString();
+    QCoro::Task<> opening = openMapUrl(map.url, incidentId);
+    co_await std::move(opening);
 }
 
 QCoro::Task<> IncidentBarState::onSelectRunbook(RunbookInfo runbook)
@@ -344,8 +353,10 @@ QCoro::Task<> IncidentBarState::onSelectRunbook(RunbookInfo runbook)
     trace("select runbookInfo:" + runbook.name);
     const IncidentInfo& incident = *shown->incident();
     const QString url = m_services.incidentMgr.getCurMapRunbookUrl(incident, runbook.id);
-    if (!url.isEmpty())
-        co_await openMapUrl(url, incident.incidentId);
+    if (url.isEmpty())
+        co_return;
+    QCoro::Task<> opening = openMapUrl(url, incident.incidentId);
+    co_await std::move(opening);
 }
 
 QCoro::Task<> IncidentBarState::onRefrence()
@@ -356,7 +367,8 @@ QCoro::Task<> IncidentBarState::onRefrence()
     const QString sessionId = m_sessionId;
     IncidentInfo incident = *shown->incident();
     const QPointer<QWidget> bar = m_bar;
-    co_await m_services.incidentMgr.refrenceIncident(incident);
+    QCoro::Task<std::optional<IncidentSummary>> loading = m_services.incidentMgr.refrenceIncident(incident);
+    co_await std::move(loading);
     if (!bar)
         co_return;
     keepIncident(sessionId, incident);
@@ -378,8 +390,9 @@ QCoro::Task<> IncidentBarState::onAddDeviceToIncident()
         co_return;
     IncidentInfo incident = *shown->incident();
     const QPointer<QWidget> bar = m_bar;
-    const bool yes = co_await UtilWidgets::msgBox(m_bar, kAddDeviceQuestion,
-                                                  {.title = QStringLiteral("Confirmation"), .yesno = true});
+    QCoro::Task<bool> asking = UtilWidgets::msgBox(m_bar, kAddDeviceQuestion,
+                                                   {.title = QStringLiteral("Confirmation"), .yesno = true});
+    const bool yes = co_await std::move(asking);
     if (!yes || !bar)
         co_return;
     shown = session();
@@ -389,17 +402,20 @@ QCoro::Task<> IncidentBarState::onAddDeviceToIncident()
     std::optional<WebExeption> failed;
     try {
         m_services.web.setTenantDomain(shown->data().tenantId, shown->data().domainId);
-        co_await m_services.web.addDevice2Incident(shown->data().devId(), incident.incidentId);
+        QCoro::Task<WebRsp> adding = m_services.web.addDevice2Incident(shown->data().devId(), incident.incidentId);
+        co_await std::move(adding);
     } catch (const WebExeption& error) {
         failed = error;
     }
     if (!bar)
         co_return;
     if (failed) {
-        co_await showError(*failed);
+        QCoro::Task<> shown = showError(*failed);
+        co_await std::move(shown);
         co_return;
     }
-    co_await m_services.incidentMgr.refrenceIncident(incident);
+    QCoro::Task<std::optional<IncidentSummary>> loading = m_services.incidentMgr.refrenceIncident(incident);
+    co_await std::move(loading);
     if (!bar)
         co_return;
     keepIncident(sessionId, incident);
@@ -417,7 +433,8 @@ QCoro::Task<> IncidentBarState::onSelectMapRunbook()
         co_return;
     }
     const QPointer<QWidget> bar = m_bar;
-    const std::optional<SelectMapRunbook> chosen = co_await m_services.screens.incident.selectMapRunbook(m_bar, incident);
+    QCoro::Task<std::optional<SelectMapRunbook>> choosing = m_services.screens.incident.selectMapRunbook(m_bar, incident);
+    const std::optional<SelectMapRunbook> chosen = co_await std::move(choosing);
     if (!chosen || !bar)
         co_return;
     m_services.incidentMgr.setCurSelMap(incident.incidentId, chosen->mapId, chosen->mapName);
@@ -436,8 +453,9 @@ QCoro::Task<> IncidentBarState::onConnectToIncident()
         co_return;
     }
     const QPointer<QWidget> bar = m_bar;
-    const std::optional<SearchIncidentResult> result =
-        co_await m_services.screens.incident.searchIncident(m_bar, shown->connectionData());
+    QCoro::Task<std::optional<SearchIncidentResult>> searching =
+        m_services.screens.incident.searchIncident(m_bar, shown->connectionData());
+    const std::optional<SearchIncidentResult> result = co_await std::move(searching);
     if (!bar || !result || !result->incident)
         co_return;
     shown = session();
@@ -450,23 +468,29 @@ QCoro::Task<> IncidentBarState::onConnectToIncident()
         std::optional<WebExeption> failed;
         try {
             m_services.web.setTenantDomain(shown->data().tenantId, shown->data().domainId);
-            co_await m_services.web.addDevice2Incident(devId, incident.incidentId);
-            co_await m_services.web.updateLastIncidentId(devId, incident.incidentId);
-            co_await m_services.incidentMgr.refrenceIncident(incident);
+            QCoro::Task<WebRsp> adding = m_services.web.addDevice2Incident(devId, incident.incidentId);
+            co_await std::move(adding);
+            QCoro::Task<BoolWebRsp> recording = m_services.web.updateLastIncidentId(devId, incident.incidentId);
+            co_await std::move(recording);
+            QCoro::Task<std::optional<IncidentSummary>> loading = m_services.incidentMgr.refrenceIncident(incident);
+            co_await std::move(loading);
         } catch (const WebExeption& error) {
             failed = error;
         }
         if (!bar)
             co_return;
-        if (failed)
-            co_await showError(*failed);
+        if (failed) {
+            QCoro::Task<> shown = showError(*failed);
+            co_await std::move(shown);
+        }
         if (!bar)
             co_return;
     }
     if (Connection* target = m_services.connectionMgr.find(sessionId))
         target->setIncident(incident);
     m_services.connectionMgr.notifyListeners();
-    co_await m_services.connectionDb.addRecentIncident(incident);
+    QCoro::Task<bool> storing = m_services.connectionDb.addRecentIncident(incident);
+    co_await std::move(storing);
 }
 
 QCoro::Task<> IncidentBarState::onPublish()
@@ -474,7 +498,8 @@ QCoro::Task<> IncidentBarState::onPublish()
     if (!session())
         co_return;
     const QPointer<QWidget> bar = m_bar;
-    const bool publishable = co_await m_services.utilFunctions.isPublishable(m_bar);
+    QCoro::Task<bool> checking = m_services.utilFunctions.isPublishable(m_bar);
+    const bool publishable = co_await std::move(checking);
     if (!publishable || !bar)
         co_return;
     Connection* shown = session();
@@ -485,5 +510,6 @@ QCoro::Task<> IncidentBarState::onPublish()
         m_services.log.info(Logs::main, "publish page: " + shown->data().uniqueId());
         co_return;
     }
-    co_await m_services.screens.incident.publish(m_bar, shown->data().uniqueId(), selection);
+    QCoro::Task<> publishing = m_services.screens.incident.publish(m_bar, shown->data().uniqueId(), selection);
+    co_await std::move(publishing);
 }
