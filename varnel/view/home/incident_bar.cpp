@@ -82,6 +82,9 @@ void IncidentBar::rebuild()
     m_shareGroup = buildShareGroup();
     for (QWidget* group : {m_incidentGroup, m_messageGroup, m_shareGroup})
         m_row->addWidget(group);
+    // A group's width does not depend on the others being shown: all three are measured here.
+    m_state.storeWidths(m_incidentGroup->sizeHint().width(), m_messageGroup->sizeHint().width(),
+                        m_shareGroup->sizeHint().width());
     fitGroups();
 }
 
@@ -146,9 +149,6 @@ void IncidentBar::fitGroups()
 {
     if (!m_shareGroup)
         return;
-    if (!m_incidentGroup->isHidden() && !m_messageGroup->isHidden() && !m_shareGroup->isHidden())
-        m_state.storeWidths(m_incidentGroup->sizeHint().width(), m_messageGroup->sizeHint().width(),
-                            m_shareGroup->sizeHint().width());
     const IncidentBarGroups fit = m_state.visibleGroups(width());
     m_incidentGroup->setVisible(fit.incident);
     m_messageGroup->setVisible(fit.message);

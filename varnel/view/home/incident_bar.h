@@ -13,6 +13,7 @@ class QToolButton;
 // Share button, while someone is logged in. Groups that do not fit are left out, the message
 // group first, then the incident group, the Share button last.
 class IncidentBar : public QWidget {
+    Q_OBJECT
 public:
     explicit IncidentBar(const HomeServices& services, QWidget* parent = nullptr);
 
@@ -34,7 +35,7 @@ private:
     QWidget* buildIncidentGroup();
     QWidget* buildMessageGroup();
     QWidget* buildShareGroup();
-    // Measures the groups while all show, then shows those that fit.
+    // Shows the groups that fit by the measured widths.
     void fitGroups();
 
     HomeServices m_services;

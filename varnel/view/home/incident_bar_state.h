@@ -87,7 +87,7 @@ public:
     // The groups that fit in the width by the stored group widths.
     IncidentBarGroups visibleGroups(qreal width) const;
     static IncidentBarGroups visibleGroups(qreal width, qreal incident, qreal message, qreal share);
-    // Stores the laid-out widths; called only while all three groups are shown.
+    // Stores the three groups' widths, measured together.
     void storeWidths(qreal incident, qreal message, qreal share);
 
     // A page address with ids in its query, each percent-encoded.

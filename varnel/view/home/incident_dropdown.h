@@ -13,6 +13,7 @@ class QLabel;
 // A caption with the kit's drop-down arrow; pressing it opens its rows as a menu below it, or
 // closes the menu when it is open. The rows are fixed when it is made.
 class IncidentDropdown : public QAbstractButton {
+    Q_OBJECT
 public:
     IncidentDropdown(const QString& caption, QList<IncidentMenuRow> rows, const DeviceIconMgr& icons,
                      QWidget* parent = nullptr);

@@ -18,6 +18,7 @@
 #include "varnel/mgr/incident_mgr.h"
 #include "varnel/model/connection_data.h"
 #include "varnel/net/web_client.h"
+#include "varnel/view/home/home_toolbar.h"
 #include "varnel/view/home/incident_dropdown.h"
 #include "varnel/widget/cv/normal_tooltip.h"
 
@@ -472,4 +473,26 @@ TEST_F(IncidentBarTest, SelectMapRunbookAndShareGoThroughTheirScreens)
     bar->shareButton()->click();
     EXPECT_EQ(answer(window.get(), "OK"), "Warning: Please associate a Map and Runbook before share.");
     EXPECT_EQ(shared.size(), 1);
+}
+
+TEST_F(IncidentBarTest, InTheToolbarItFillsTheRowsEndAndHidesWhatDoesNotFit)
+{
+    bar->hide();
+    // The row is shown and narrow before the bar has anything to show.
+    auto* toolbar = new HomeToolbar(services, window.get());
+    toolbar->resize(700, 60);
+    toolbar->show();
+    bar = toolbar->findChild<IncidentBar*>();
+    ASSERT_NE(bar, nullptr);
+    logIn();
+    openServerSession("i1");
+    EXPECT_TRUE(waitUntil([&] { return bar->shareGroup() && groupsShown().isEmpty(); }, 2000))
+        << groupsShown().join(",").toStdString();
+
+    toolbar->resize(1200, 60);
+    EXPECT_TRUE(waitUntil([&] { return groupsShown() == QStringList({"incident", "message", "share"}); }, 2000));
+    const int right = bar->mapTo(toolbar, QPoint(bar->width(), 0)).x();
+    EXPECT_GE(right, 1200 - 10) << "the bar reaches the row's end";
+    toolbar->resize(700, 60);
+    EXPECT_TRUE(waitUntil([&] { return groupsShown().isEmpty(); }, 2000)) << groupsShown().join(",").toStdString();
 }
