@@ -212,9 +212,17 @@ TEST_F(IncidentBarTest, AServerSessionWithoutAnIncident)
 
     bar->shareButton()->click();
     EXPECT_EQ(answer(window.get(), "OK"), "Warning: Please associate an incident before share.");
-    // Without the dialog, connecting only notes it.
-    choose("Connect to Incident");
+    // A click on the menu's row closes the menu and runs it: without the dialog, it only notes it.
+    bar->incidentDropdown()->click();
+    QMenu* menu = bar->incidentDropdown()->menu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    ASSERT_EQ(menu->actions().size(), 1);
+    QWidget* row = menu->childAt(menu->actionGeometry(menu->actions()[0]).center());
+    ASSERT_NE(row, nullptr);
+    QTest::mouseClick(row, Qt::LeftButton);
     EXPECT_TRUE(waitUntil([&] { return sessions.log.text().contains("connect to incident dialog: "); }, 2000));
+    EXPECT_EQ(bar->incidentDropdown()->menu(), nullptr);
 }
 
 TEST_F(IncidentBarTest, MenuRowsForAnIncidentWithDevicesMapsAndRunbooks)
@@ -244,6 +252,14 @@ TEST_F(IncidentBarTest, MenuRowsForAnIncidentWithDevicesMapsAndRunbooks)
               QStringList({"line 7 Total Messages, 2 Unread", "---", "line Link down:Uplink flaps", "---",
                            "op Open in Corvane"}));
     EXPECT_EQ(state.messageCaption(), "2 New Messages");
+
+    // The refresh reloads the summary from the server and redraws.
+    json later = summaryOfI1();
+    later["unreadCount"] = 5;
+    incidents.summaries.insert("i1", later);
+    bar->refreshButton()->click();
+    EXPECT_TRUE(waitUntil([&] { return bar->messageDropdown()->text() == "5 New Messages"; }, 5000));
+    EXPECT_EQ(session.incident()->summary.unreadCount, 5);
 
     // Names: 24 characters whole; 25 whole with the name as tooltip; 26 cut to 25 and "...".
     IncidentInfo named = *session.incident();
@@ -352,6 +368,15 @@ TEST_F(IncidentBarTest, OpenInCorvaneOpensTheSelectedMapOrANewOneWithEncodedIds)
     EXPECT_EQ(made.header("TenantGuid") + "/" + made.header("DomainGuid"), QByteArray("T1/D1"));
     EXPECT_EQ(openedPage(), "map.html?t=T1&d=D1&id=map-new&i=i%202%26x%3Dy");
     EXPECT_EQ(IncidentBarState::newMapUrl("T/1", "D&2", "m#3"), "map.html?t=T%2F1&d=D%262&id=m%233");
+
+    // A refused hand-over shows its own box.
+    sessions.server.route("POST", "/auth/exchange/ticket/apply", [](const HubdeckRequest&) {
+        return HubdeckReply::fail(500, "Ticket service down.", 500);
+    });
+    platform.urlOpener->opened.clear();
+    choose("Edge");
+    EXPECT_TRUE(answer(window.get(), "OK").startsWith("Error: Failed to open the URL."));
+    EXPECT_TRUE(platform.urlOpener->opened.isEmpty());
 
     // A refused map shows its failure; nothing opens.
     incidents.failing.insert("/map/createEmptyMapForLomarind");
