@@ -14,6 +14,7 @@
 #include "varnel/view/home/home_tab_view.h"
 #include "varnel/widget/cv/animations.h"
 #include "varnel/widget/cv/dialog_host.h"
+#include "varnel/widget/cv/widget_spec.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ void SelectConnectionView::rebuild()
         indented->addWidget(row);
         row->setObjectName("selectConnection" + QString::number(index));
         row->setChecked(m_info.ids.contains(data.uniqueId()));
-        row->setToolTip(HomeTabView::tabTooltip(data));
+        WidgetSpec::normalTooltip(indent, HomeTabView::tabTooltip(data));
         if (data.isLocal) {
             // The package has no picture of its own for an unmanaged device: the direct connection's.
             row->setIcon(QIcon(QPixmap::fromImage(DeviceIconMgr::getLocalDeviceImage())));

@@ -17,6 +17,7 @@
 #include "varnel/view/home/select_connection_view.h"
 #include "varnel/widget/cv/animations.h"
 #include "varnel/widget/cv/dialog_host.h"
+#include "varnel/widget/cv/normal_tooltip.h"
 
 namespace {
 
@@ -181,7 +182,11 @@ TEST_F(BatchCommandViewTest, PickerRowsShowTheNameCutAndTheTabTooltip)
     ASSERT_NE(picker, nullptr);
     auto* row = picker->findChild<QCheckBox*>("selectConnection0");
     EXPECT_EQ(row->text(), "A name that is longer than thi...");
-    EXPECT_TRUE(row->toolTip().startsWith("Connection Name: A name that is longer"));
+    // The kit's tooltip over the whole row, after a second's rest.
+    const NormalTooltip* tooltip = NormalTooltip::of(row->parentWidget());
+    ASSERT_NE(tooltip, nullptr);
+    EXPECT_TRUE(tooltip->message().startsWith("Connection Name: A name that is longer"));
+    EXPECT_EQ(tooltip->wait(), std::chrono::milliseconds(1000));
     closePicker(picker);
 }
 
