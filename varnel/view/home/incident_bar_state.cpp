@@ -77,6 +77,17 @@ IncidentMenuRow operation(const QString& text, std::function<void()> action)
     return made;
 }
 
+// A device, map or runbook: a long name is cut and shown whole in the tooltip.
+IncidentMenuRow nameItem(const QString& name, bool checked, std::function<void()> action)
+{
+    IncidentMenuRow item = row(IncidentMenuRow::Kind::item, StringHelper::ellipses(name, kNameLength));
+    if (name.size() >= kNameLength)
+        item.tooltip = name;
+    item.checked = checked;
+    item.action = std::move(action);
+    return item;
+}
+
 QCoro::Task<> noBox()
 {
     co_return;
@@ -148,16 +159,6 @@ bool IncidentBarState::isDeviceInIncident() const
     return false;
 }
 
-IncidentMenuRow IncidentBarState::nameItem(const QString& name, bool checked, std::function<void()> action) const
-{
-    IncidentMenuRow item = row(IncidentMenuRow::Kind::item, StringHelper::ellipses(name, kNameLength));
-    if (name.size() >= kNameLength)
-        item.tooltip = name;
-    item.checked = checked;
-    item.action = std::move(action);
-    return item;
-}
-
 QList<IncidentMenuRow> IncidentBarState::buildIncidentMenuItems()
 {
     QList<IncidentMenuRow> rows;
@@ -169,10 +170,10 @@ QList<IncidentMenuRow> IncidentBarState::buildIncidentMenuItems()
     if (incident && !incident->summary.devices.isEmpty()) {
         rows.append(header(QStringLiteral("Devices")));
         for (const SearchDeviceInfo& device : incident->summary.devices) {
-            IncidentMenuRow row = nameItem(device.name, device.id == shown->data().devId(),
+            IncidentMenuRow item = nameItem(device.name, device.id == shown->data().devId(),
                                            run([this, device] { return onSelectDevice(device); }));
-            row.deviceSubType = device.subType;
-            rows.append(row);
+            item.deviceSubType = device.subType;
+            rows.append(item);
         }
     }
     if (incident && !incident->summary.maps.isEmpty()) {
@@ -183,17 +184,17 @@ QList<IncidentMenuRow> IncidentBarState::buildIncidentMenuItems()
             const bool chosen = map.id == selection.mapId;
             if (chosen && !selectedMap)
                 selectedMap = &map;
-            IncidentMenuRow row = nameItem(map.name, chosen, run([this, map] { return onSelectMap(map); }));
-            row.icon = QStringLiteral("map");
-            rows.append(row);
+            IncidentMenuRow item = nameItem(map.name, chosen, run([this, map] { return onSelectMap(map); }));
+            item.icon = QStringLiteral("map");
+            rows.append(item);
         }
         for (const RunbookInfo& runbook : selectedMap ? selectedMap->runbooks : QList<RunbookInfo>()) {
             if (runbook.id != selection.runbookId)
                 continue;
             rows.append(header(QStringLiteral("Current Runbook")));
-            IncidentMenuRow row = nameItem(runbook.name, true, [this, runbook] { spawnGuarded(onSelectRunbook(runbook)); });
-            row.icon = QStringLiteral("runbook");
-            rows.append(row);
+            IncidentMenuRow item = nameItem(runbook.name, true, [this, runbook] { spawnGuarded(onSelectRunbook(runbook)); });
+            item.icon = QStringLiteral("runbook");
+            rows.append(item);
             break;
         }
     }

@@ -97,7 +97,6 @@ public:
 private:
     // Error boxes only while the bar is shown.
     QCoro::Task<> showError(WebExeption error);
-    IncidentMenuRow nameItem(const QString& name, bool checked, std::function<void()> action) const;
     // Puts a reloaded incident back into its session, when the session still has that incident.
     void keepIncident(const QString& sessionId, const IncidentInfo& incident);
 
