@@ -108,6 +108,7 @@ HomeServices VarnelMain::homeServices()
         application.loginStatus(),
         application.batchCmdMgr(),
         application.deviceIconMgr(),
+        application.incidentMgr(),
         application.findMgr(),
         application.ipcServer(),
         application.executionLogMgr(),
@@ -123,6 +124,11 @@ HomeServices VarnelMain::homeServices()
         loginPage(),
         Launcher::loadInitialLoginModel,
         [](QWidget* context) { return app().connectionLauncher().addNewConnection(context); },
+        [](QWidget* context, SearchDeviceInfo device, QString incidentId) -> QCoro::Task<> {
+            QCoro::Task<Connection*> opening =
+                app().connectionLauncher().addNewConnectionByDevice(context, std::move(device), std::move(incidentId));
+            co_await std::move(opening);
+        },
         [] { return app().onQuit(); },
     };
 }

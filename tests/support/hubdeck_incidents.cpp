@@ -50,6 +50,27 @@ json HubdeckIncidents::map(const QString& id, const QString& name)
     return entry;
 }
 
+json HubdeckIncidents::device(const QString& id, const QString& name, int subType)
+{
+    json entry = json::object();
+    entry["deviceId"] = id.toStdString();
+    entry["deviceName"] = name.toStdString();
+    entry["subtype"] = subType;
+    entry["mgmtIP"] = "10.0.0.1";
+    return entry;
+}
+
+json HubdeckIncidents::summary(const json& devices, const json& maps, int messages, int unread, int users)
+{
+    json entry = json::object();
+    entry["messageCount"] = messages;
+    entry["unreadCount"] = unread;
+    entry["userCount"] = users;
+    entry["devices"] = devices;
+    entry["maps"] = maps;
+    return entry;
+}
+
 HubdeckReply HubdeckIncidents::searchReply(const HubdeckRequest& request) const
 {
     if (request.query.queryItemValue("pageSize") != "10" || request.query.queryItemValue("pageNumber") != "1")
@@ -67,8 +88,12 @@ HubdeckReply HubdeckIncidents::searchReply(const HubdeckRequest& request) const
 void HubdeckIncidents::install(HubdeckServer& server, HubdeckData& data, const QString& apiRoot)
 {
     // The routes lie under the API root.
-    const auto atRoot = [&server, apiRoot](const QByteArray& method, const QString& pattern, HubdeckServer::Handler handler) {
-        server.route(method, apiRoot + pattern.mid(1), std::move(handler));
+    const auto atRoot = [this, &server, apiRoot](const QByteArray& method, const QString& pattern, HubdeckServer::Handler handler) {
+        server.route(method, apiRoot + pattern.mid(1), [this, pattern, handler](const HubdeckRequest& request) {
+            if (failing.contains(pattern))
+                return HubdeckReply::fail(500, "Internal server error.", 500);
+            return handler(request);
+        });
     };
     atRoot("GET", "/IncidentTree", [this](const HubdeckRequest&) { return HubdeckReply::ok(tree); });
     atRoot("GET", "/Brannock", [this](const HubdeckRequest& request) { return searchReply(request); });

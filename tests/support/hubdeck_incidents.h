@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <QMap>
+#include <QSet>
 #include <QString>
 
 #include "tests/support/hubdeck_http.h"
@@ -27,10 +28,15 @@ public:
     json maps = json::object();       // map id -> map property data
     json created = json::array();     // bodies of new incidents, in order
     QMap<QString, QStringList> addedDevices; // incident id -> device ids added
+    // Route patterns ("/Brannock/{id}/devices") answered with a 500 and a failure envelope.
+    QSet<QString> failing;
 
     static json incident(const QString& id, const QString& name);
     static json runbook(const QString& id, const QString& name, const QString& dateTime = "2024-03-05T01:07:03.000Z");
     static json map(const QString& id, const QString& name);
+    static json device(const QString& id, const QString& name, int subType);
+    // A summary with the counts, devices and maps.
+    static json summary(const json& devices, const json& maps, int messages = 0, int unread = 0, int users = 0);
 
     // Adds the routes under the API root; this object and the data must outlive the server.
     void install(HubdeckServer& server, HubdeckData& data, const QString& apiRoot = QStringLiteral("/"));

@@ -26,6 +26,8 @@
 #include "varnel/view/home/batch_command_view.h"
 #include "varnel/view/home/home_tab_page.h"
 #include "varnel/view/home/home_tab_view.h"
+#include "varnel/view/home/incident_dropdown.h"
+#include "varnel/mgr/incident_mgr.h"
 #include "varnel/view/home/main_window.h"
 #include "varnel/view/login/license_agreement_page.h"
 #include "varnel/view/login/login_page.h"
@@ -171,6 +173,66 @@ QImage tabsScene(const std::function<void(MainWindow&)>& arrange)
     }
     closeTabs();
     return image;
+}
+
+// The first tab as a server device of the user's domain, tied to an incident with two devices
+// (this one among them), two maps and the first map's runbook chosen.
+void tieToIncident(Connection& session)
+{
+    ConnectionData& data = session.data();
+    data.isLocal = false;
+    data.tenantId = QStringLiteral("T1");
+    data.domainId = QStringLiteral("D1");
+    data.devId(QStringLiteral("dev-1"));
+    IncidentInfo incident;
+    incident.incidentId = QStringLiteral("6583e1f2");
+    incident.alias = QStringLiteral("INC-1042");
+    incident.name = QStringLiteral("Core uplink flapping");
+    incident.description = QStringLiteral("BGP session to the provider drops every few minutes");
+    incident.tenantId = data.tenantId;
+    incident.domainId = data.domainId;
+    incident.summary.messageCount = 12;
+    incident.summary.unreadCount = 3;
+    incident.summary.userCount = 4;
+    const auto device = [](const QString& id, const QString& name) {
+        SearchDeviceInfo entry;
+        entry.id = id;
+        entry.name = name;
+        entry.subType = 2001;
+        entry.domainId = QStringLiteral("D1");
+        return entry;
+    };
+    incident.summary.devices = {device(QStringLiteral("dev-1"), QStringLiteral("core-sw-01")),
+                                device(QStringLiteral("dev-2"), QStringLiteral("provider-edge-router-frankfurt-02"))};
+    IncidentMapInfo core{QStringLiteral("m1"), QStringLiteral("map.html?id=m1"), QStringLiteral("Core network"), {}};
+    core.runbooks.append({QStringLiteral("r1"), QStringLiteral("Uplink checks"), {}});
+    incident.summary.maps = {core, {QStringLiteral("m2"), QStringLiteral("map.html?id=m2"), QStringLiteral("Branch offices"), {}}};
+    app().incidentMgr().setCurSelMap(incident.incidentId, core.id, core.name);
+    app().incidentMgr().setCurSelRunbook(incident.incidentId, QStringLiteral("r1"), QStringLiteral("Uplink checks"));
+    session.setIncident(incident);
+}
+
+// The incident bar over the tabs, logged in, in a window of the width; with a drop-down's name,
+// that drop-down open.
+Scene incidentScene(const QString& name, int width, const QString& dropdown = {})
+{
+    return {name, [width, dropdown] {
+                const QImage image = tabsScene([width, dropdown](MainWindow& window) {
+                    window.resize(width, 640);
+                    tieToIncident(app().connectionMgr().at(0));
+                    app().connectionMgr().selector().select(0);
+                    setLoggedIn(true);
+                    app().connectionMgr().notifyListeners();
+                    for (int i = 0; i < 5; ++i)
+                        QCoreApplication::processEvents();
+                    if (!dropdown.isEmpty())
+                        window.findChild<IncidentDropdown*>(dropdown)->click();
+                    for (int i = 0; i < 5; ++i)
+                        QCoreApplication::processEvents();
+                });
+                setLoggedIn(false);
+                return image;
+            }};
 }
 
 // Runs the event loop until the condition holds, or a few seconds have passed.
@@ -372,6 +434,10 @@ QList<Scene> homeScenes()
                        app().batchCmdMgr().setEnable(false);
                        return image;
                    }});
+    scenes.append(incidentScene(QStringLiteral("home-incident-wide"), 1280));
+    scenes.append(incidentScene(QStringLiteral("home-incident-narrow"), 760));
+    scenes.append(incidentScene(QStringLiteral("home-incident-menu"), 1280, QStringLiteral("incidentDropdown")));
+    scenes.append(incidentScene(QStringLiteral("home-incident-messages"), 1280, QStringLiteral("messageDropdown")));
     scenes.append(loginScenes());
     return scenes;
 }

@@ -4,6 +4,7 @@
 
 #include "varnel/model/connection_data.h"
 #include "varnel/net/web_client.h"
+#include "varnel/net/web_path.h"
 
 // GCC 12 destroys a temporary twice when it stands inside a co_await expression: every task is
 // made first and awaited by name.
@@ -160,7 +161,7 @@ QString IncidentMgr::getCurMapRunbookUrl(const IncidentInfo& incident, const QSt
     const QString runbook = runbookId.isEmpty() ? getCurSelRunbookpId(incident.incidentId).value_or(QString()) : runbookId;
     for (const IncidentMapInfo& map : incident.summary.maps) {
         if (map.id == mapId)
-            return map.url + "&rba=" + runbook;
+            return map.url + "&rba=" + WebPath::query(runbook);
     }
     return {};
 }

@@ -6,6 +6,7 @@
 #include <QCoro/QCoroTask>
 
 #include "varnel/model/login_model.h"
+#include "varnel/model/search_device_info.h"
 
 class BatchCommandMgr;
 class Config;
@@ -17,6 +18,7 @@ class ExecutionLogMgr;
 class FileDialogs;
 class FileSys;
 class FindMgr;
+class IncidentMgr;
 class IpcServer;
 class Loger;
 class LocalCmdDb;
@@ -46,6 +48,7 @@ struct HomeServices {
     LoginStatus& loginStatus;
     BatchCommandMgr& batchCmdMgr;
     DeviceIconMgr& deviceIconMgr;
+    IncidentMgr& incidentMgr;
     FindMgr& findMgr;
     // The pending launch, and its notice when one is handed over.
     IpcServer& ipcServer;
@@ -65,6 +68,8 @@ struct HomeServices {
     std::function<QCoro::Task<LoginModel>()> loadInitialLoginModel;
     // Opens the pending launch's devices.
     std::function<QCoro::Task<>(QWidget* context)> addNewConnection;
+    // Opens a session to the server device with the incident.
+    std::function<QCoro::Task<>(QWidget* context, SearchDeviceInfo device, QString incidentId)> addNewConnectionByDevice;
     // Ends the sessions and the server login before the window closes.
     std::function<QCoro::Task<>()> onQuit;
 };

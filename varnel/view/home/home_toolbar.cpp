@@ -14,6 +14,7 @@
 #include "varnel/util/ipc_server.h"
 #include "varnel/util/loger.h"
 #include "varnel/view/home/home_menu_bar.h"
+#include "varnel/view/home/incident_bar.h"
 #include "varnel/view/home/menu_screens.h"
 #include "varnel/widget/util_functions.h"
 
@@ -56,6 +57,7 @@ HomeToolbar::HomeToolbar(const HomeServices& services, QWidget* parent)
     m_incidentPlace->setObjectName(QStringLiteral("incidentPlace"));
     auto* place = new QHBoxLayout(m_incidentPlace);
     place->setContentsMargins(0, 0, 0, 0);
+    place->addWidget(new IncidentBar(m_services, m_incidentPlace));
     row->addWidget(m_incidentPlace, 1);
 
     ConnectionMgr& connections = m_services.connectionMgr;

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include "varnel/mgr/execution_log_setting.h"
+#include "varnel/view/home/incident_screens.h"
 
 class ConnectionDialogs;
 class QWidget;
@@ -36,4 +37,6 @@ struct MenuScreens {
     // The toolbar's Automation: the automation dialog on the session with its commands. While it
     // is empty the toolbar only logs the command.
     std::function<QCoro::Task<>(QWidget* context, QString uniqueId, QStringList commands)> automation{};
+    // The incident bar's screens.
+    IncidentScreens incident{};
 };

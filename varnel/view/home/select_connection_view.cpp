@@ -12,12 +12,15 @@
 #include "varnel/model/connection_data.h"
 #include "varnel/util/string_helper.h"
 #include "varnel/view/home/home_tab_view.h"
+#include "varnel/widget/cv/animations.h"
 #include "varnel/widget/cv/dialog_host.h"
+#include "varnel/widget/cv/widget_spec.h"
 
 namespace {
 
 constexpr int kIndentLeft = 25;
 constexpr int kIndentRight = 10;
+constexpr std::chrono::milliseconds kSlide{100};
 
 } // namespace
 
@@ -114,7 +117,7 @@ void SelectConnectionView::rebuild()
         indented->addWidget(row);
         row->setObjectName("selectConnection" + QString::number(index));
         row->setChecked(m_info.ids.contains(data.uniqueId()));
-        row->setToolTip(HomeTabView::tabTooltip(data));
+        WidgetSpec::normalTooltip(indent, HomeTabView::tabTooltip(data));
         if (data.isLocal) {
             // The package has no picture of its own for an unmanaged device: the direct connection's.
             row->setIcon(QIcon(QPixmap::fromImage(DeviceIconMgr::getLocalDeviceImage())));
@@ -133,9 +136,32 @@ void SelectConnectionView::rebuild()
 
 void SelectConnectionView::place()
 {
-    // The box ends just above the chooser, its bottom on the chooser's top.
+    // The box ends just above the chooser, its bottom on the chooser's top; it rises there from
+    // the chooser's top at an even speed.
     const QPoint local = mapFromGlobal(m_position);
-    m_box->move(local.x(), local.y() - m_box->height());
+    const QPoint end(local.x(), local.y() - m_box->height());
+    if (m_slide) {
+        m_slide->setEndValue(end);
+        return;
+    }
+    const std::chrono::milliseconds duration = Animations::duration(kSlide);
+    if (!m_slid && isVisible() && duration.count() > 0) {
+        m_slid = true;
+        m_slide = new QPropertyAnimation(m_box, "pos", this);
+        m_slide->setDuration(static_cast<int>(duration.count()));
+        m_slide->setStartValue(local);
+        m_slide->setEndValue(end);
+        m_box->move(local);
+        m_slide->start(QAbstractAnimation::DeleteWhenStopped);
+        return;
+    }
+    m_box->move(end);
+}
+
+void SelectConnectionView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    place();
 }
 
 void SelectConnectionView::resizeEvent(QResizeEvent* event)

@@ -3,6 +3,8 @@
 #include <functional>
 
 #include <QPoint>
+#include <QPointer>
+#include <QPropertyAnimation>
 #include <QStringList>
 #include <QWidget>
 
@@ -42,6 +44,7 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void rebuild();
@@ -53,4 +56,7 @@ private:
     QWidget* m_box = nullptr;
     QVBoxLayout* m_rows = nullptr;
     std::function<void()> m_close;
+    // The box slides up once, when it is first shown.
+    bool m_slid = false;
+    QPointer<QPropertyAnimation> m_slide;
 };

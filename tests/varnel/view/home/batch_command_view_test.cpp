@@ -15,7 +15,9 @@
 #include "varnel/model/connection_data.h"
 #include "varnel/view/home/home_tab_page.h"
 #include "varnel/view/home/select_connection_view.h"
+#include "varnel/widget/cv/animations.h"
 #include "varnel/widget/cv/dialog_host.h"
+#include "varnel/widget/cv/normal_tooltip.h"
 
 namespace {
 
@@ -180,7 +182,11 @@ TEST_F(BatchCommandViewTest, PickerRowsShowTheNameCutAndTheTabTooltip)
     ASSERT_NE(picker, nullptr);
     auto* row = picker->findChild<QCheckBox*>("selectConnection0");
     EXPECT_EQ(row->text(), "A name that is longer than thi...");
-    EXPECT_TRUE(row->toolTip().startsWith("Connection Name: A name that is longer"));
+    // The kit's tooltip over the whole row, after a second's rest.
+    const NormalTooltip* tooltip = NormalTooltip::of(row->parentWidget());
+    ASSERT_NE(tooltip, nullptr);
+    EXPECT_TRUE(tooltip->message().startsWith("Connection Name: A name that is longer"));
+    EXPECT_EQ(tooltip->wait(), std::chrono::milliseconds(1000));
     closePicker(picker);
 }
 
@@ -193,4 +199,26 @@ TEST_F(BatchCommandViewTest, TabPagesCarryTheBarWhileItIsShown)
     EXPECT_NE(page.batchView(), nullptr);
     batch.setEnable(false);
     EXPECT_EQ(page.batchView(), nullptr);
+}
+
+TEST_F(BatchCommandViewTest, PickerBoxRisesFromTheChooserToJustAboveIt)
+{
+    sessions.open(OpenSessions::local("A"));
+    sessions.open(OpenSessions::local("B"));
+    // Transitions run for this test only.
+    struct AnimationsOn {
+        AnimationsOn() { Animations::setEnabled(true); }
+        ~AnimationsOn() { Animations::setEnabled(false); }
+    } animationsOn;
+    SelectConnectionView* picker = openPicker();
+    ASSERT_NE(picker, nullptr);
+    // Where the chooser was when the picker opened.
+    const QPoint chooser = picker->mapFromGlobal(bar->chooser()->mapToGlobal(QPoint(0, 0)));
+    const int chooserTop = chooser.y();
+    QWidget* box = picker->box();
+    // It starts at the chooser's top and ends with its bottom there, never below the start.
+    EXPECT_GT(box->y(), chooserTop - box->height());
+    ASSERT_TRUE(waitUntil([&] { return box->y() == chooserTop - box->height(); }, 2000));
+    EXPECT_EQ(box->x(), chooser.x());
+    closePicker(picker);
 }

@@ -25,6 +25,7 @@ HomeFixture::HomeFixture(const QByteArray& userSettings)
           loginStatus,
           batch,
           deviceIcons,
+          *sessions.incidentMgr,
           findMgr,
           ipcServer,
           *sessions.executionLogMgr,
@@ -52,6 +53,10 @@ HomeFixture::HomeFixture(const QByteArray& userSettings)
           },
           [this](QWidget* context) -> QCoro::Task<> {
               journal.append("add new connection " + context->objectName());
+              co_return;
+          },
+          [this](QWidget*, SearchDeviceInfo device, QString incidentId) -> QCoro::Task<> {
+              journal.append("add device " + device.id + " " + incidentId);
               co_return;
           },
           [this]() -> QCoro::Task<> {
