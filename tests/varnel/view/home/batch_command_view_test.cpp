@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -12,6 +13,7 @@
 #include "tests/varnel/view/home/home_fixture.h"
 #include "varnel/mgr/connection.h"
 #include "varnel/mgr/connection_mgr.h"
+#include "varnel/mgr/device_icon_mgr.h"
 #include "varnel/model/connection_data.h"
 #include "varnel/view/home/home_tab_page.h"
 #include "varnel/view/home/select_connection_view.h"
@@ -187,6 +189,37 @@ TEST_F(BatchCommandViewTest, PickerRowsShowTheNameCutAndTheTabTooltip)
     ASSERT_NE(tooltip, nullptr);
     EXPECT_TRUE(tooltip->message().startsWith("Connection Name: A name that is longer"));
     EXPECT_EQ(tooltip->wait(), std::chrono::milliseconds(1000));
+    closePicker(picker);
+}
+
+TEST_F(BatchCommandViewTest, PickerRowsShowTheDevicesIconByItsKind)
+{
+    // A kind whose picture the server sent, a kind without one, and an unmanaged device.
+    QImage downloaded(40, 40, QImage::Format_ARGB32);
+    downloaded.fill(Qt::red);
+    QDir().mkpath(sessions.fileSys.getDeviceIconDir());
+    ASSERT_TRUE(downloaded.save(deviceIcons.getImagePathBySubtype(7)));
+    auto known = OpenSessions::serverDevice("edge-1", "domain-1", "dev-1");
+    known->subType = 7;
+    auto unknown = OpenSessions::serverDevice("edge-2", "domain-1", "dev-2");
+    unknown->subType = 99;
+    sessions.open(known);
+    sessions.open(unknown);
+    sessions.open(OpenSessions::local("lab"));
+    SelectConnectionView* picker = openPicker();
+    ASSERT_NE(picker, nullptr);
+    const auto row = [picker](int index) {
+        return picker->findChild<QCheckBox*>("selectConnection" + QString::number(index));
+    };
+    const auto shown = [](const QIcon& icon, QSize size) { return icon.pixmap(size).toImage(); };
+    const auto asIcon = [](const QImage& image) { return QIcon(QPixmap::fromImage(image)); };
+    EXPECT_EQ(shown(row(0)->icon(), row(0)->iconSize()).pixelColor(12, 12), QColor(Qt::red));
+    EXPECT_EQ(shown(row(1)->icon(), row(1)->iconSize()),
+              shown(asIcon(deviceIcons.getImageBySubType(99)), row(1)->iconSize()));
+    EXPECT_NE(shown(row(1)->icon(), row(1)->iconSize()).pixelColor(12, 12), QColor(Qt::red));
+    EXPECT_EQ(shown(row(2)->icon(), row(2)->iconSize()),
+              shown(asIcon(DeviceIconMgr::getLocalDeviceImage()), row(2)->iconSize()));
+    EXPECT_NE(shown(row(2)->icon(), row(2)->iconSize()), shown(row(1)->icon(), row(1)->iconSize()));
     closePicker(picker);
 }
 
