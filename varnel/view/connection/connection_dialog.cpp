@@ -78,9 +78,9 @@ QCoro::Task<std::optional<ConnectionDialog::Result>> ConnectionDialog::ask(QWidg
 ConnectionDialog::ConnectionDialog(std::shared_ptr<const ConnectionData> given, ConnectionDlgType type,
                                    Services services, DialogCloser<Result> close)
     : m_services(std::move(services))
-    , m_profiles(m_services.search.web)
-    , m_network(m_services.search.web)
-    , m_state(type, m_profiles, m_network)
+    , m_profiles(std::make_shared<LoginProfileMgr>(m_services.search.web))
+    , m_network(std::make_shared<NetworkSettingMgr>(m_services.search.web))
+    , m_state(type, *m_profiles, *m_network)
     , m_close(close)
     , m_layout(new QVBoxLayout(this))
 {
@@ -121,10 +121,8 @@ QCoro::Task<> ConnectionDialog::initState(std::shared_ptr<const ConnectionData> 
     const QPointer<ConnectionDialog> self(this);
     if (!given) {
         QTimer::singleShot(Timings::scaled(kFocusDelay), this, [this] {
-            if (m_state.error || m_state.mode != ConnectionDisplayMode::Search || !m_body)
-                return;
-            if (auto* search = m_body->findChild<SearchDeviceDropDown*>())
-                search->dropdown()->lineEdit()->setFocus();
+            if (!m_state.error && m_state.mode == ConnectionDisplayMode::Search && m_search)
+                m_search->dropdown()->lineEdit()->setFocus();
         });
         // After the first frame.
         QTimer::singleShot(0, this, [self] {
@@ -217,10 +215,12 @@ QCoro::Task<bool> ConnectionDialog::loadOmbrelSettings(QString tenantId, QString
 {
     const QPointer<ConnectionDialog> self(this);
     std::optional<WebExeption> failure;
+    const std::shared_ptr<LoginProfileMgr> profileMgr = m_profiles;
+    const std::shared_ptr<NetworkSettingMgr> networkMgr = m_network;
     try {
-        auto profiles = m_profiles.loadAllLoginProfiles(domainId, tenantId);
+        auto profiles = profileMgr->loadAllLoginProfiles(domainId, tenantId);
         co_await std::move(profiles);
-        auto network = m_network.loadUserNetworkSetting(domainId, tenantId);
+        auto network = networkMgr->loadUserNetworkSetting(domainId, tenantId);
         co_await std::move(network);
     } catch (const WebExeption& error) {
         failure = error;
@@ -391,18 +391,19 @@ QCoro::Task<std::shared_ptr<Record>> ConnectionDialog::createAndSave(
 QCoro::Task<> ConnectionDialog::onSelectProfile(int index)
 {
     const QPointer<ConnectionDialog> self(this);
-    const auto& profiles = m_profiles.profiles();
+    const auto& profiles = m_profiles->profiles();
     QString picked;
     if (index < profiles.size()) {
         picked = profiles[index]->id;
     } else {
         std::optional<WebExeption> failure;
-        auto asking = LoginTemplatePage::ask(this, nullptr, {m_profiles, m_network, m_services.fileDialogs});
+        const std::shared_ptr<LoginProfileMgr> profileMgr = m_profiles;
+        auto asking = LoginTemplatePage::ask(this, nullptr, {*profileMgr, *m_network, m_services.fileDialogs});
         const std::optional<LoginTemplatePage::Result> made = co_await std::move(asking);
         if (!self || !made)
             co_return;
         try {
-            auto saving = m_profiles.saveProfile(*made);
+            auto saving = profileMgr->saveProfile(*made);
             const std::shared_ptr<LoginProfile> saved = co_await std::move(saving);
             if (saved)
                 picked = saved->id;
@@ -424,15 +425,15 @@ QCoro::Task<> ConnectionDialog::onSelectProfile(int index)
 QCoro::Task<> ConnectionDialog::onSelectJumpbox(int index)
 {
     const QPointer<ConnectionDialog> self(this);
-    const auto& jumpboxes = m_network.setting().jumpboxes;
+    const auto& jumpboxes = m_network->setting().jumpboxes;
     if (index == 0) {
         m_state.record().jumpbox(nullptr);
     } else if (index <= jumpboxes.size()) {
         m_state.record().jumpbox(jumpboxes[index - 1]);
     } else {
-        NetworkSettingMgr& mgr = m_network;
-        auto creating = createAndSave<Jumpbox>(JumpboxPage::ask(this, nullptr, {mgr, m_services.fileDialogs}),
-                                               [&mgr](std::shared_ptr<Jumpbox> made) { return mgr.saveJumpbox(made); });
+        const std::shared_ptr<NetworkSettingMgr> mgr = m_network;
+        auto creating = createAndSave<Jumpbox>(JumpboxPage::ask(this, nullptr, {*mgr, m_services.fileDialogs}),
+                                               [mgr](std::shared_ptr<Jumpbox> made) { return mgr->saveJumpbox(made); });
         const std::shared_ptr<Jumpbox> made = co_await std::move(creating);
         if (!self)
             co_return;
@@ -445,15 +446,15 @@ QCoro::Task<> ConnectionDialog::onSelectJumpbox(int index)
 QCoro::Task<> ConnectionDialog::onSelectPrivateKey(int index, bool challenge)
 {
     const QPointer<ConnectionDialog> self(this);
-    const auto& keys = m_network.setting().privateKeys;
+    const auto& keys = m_network->setting().privateKeys;
     std::shared_ptr<NsSshPrivateKey> key;
     if (index < keys.size()) {
         key = keys[index];
     } else {
-        NetworkSettingMgr& mgr = m_network;
+        const std::shared_ptr<NetworkSettingMgr> mgr = m_network;
         auto creating = createAndSave<NsSshPrivateKey>(
-            PrivateKeyPage::ask(this, nullptr, {mgr, m_services.fileDialogs}),
-            [&mgr](std::shared_ptr<NsSshPrivateKey> made) { return mgr.savePrivateKey(made); });
+            PrivateKeyPage::ask(this, nullptr, {*mgr, m_services.fileDialogs}),
+            [mgr](std::shared_ptr<NsSshPrivateKey> made) { return mgr->savePrivateKey(made); });
         key = co_await std::move(creating);
         if (!self)
             co_return;
@@ -507,7 +508,8 @@ QCoro::Task<> ConnectionDialog::onSaveToTemplate()
         co_await std::move(shown);
         co_return;
     }
-    auto asking = DlgSelectProfile::ask(this, m_profiles);
+    const std::shared_ptr<LoginProfileMgr> profileMgr = m_profiles;
+    auto asking = DlgSelectProfile::ask(this, *profileMgr);
     const std::optional<DlgSelectProfile::Result> picked = co_await std::move(asking);
     if (!self || !picked)
         co_return;
@@ -516,7 +518,7 @@ QCoro::Task<> ConnectionDialog::onSaveToTemplate()
     copy->connectionTemplete.copy(m_state.record().stDeviceSetting.cliSetting);
     std::optional<WebExeption> failure;
     try {
-        auto saving = m_profiles.saveProfile(copy);
+        auto saving = profileMgr->saveProfile(copy);
         co_await std::move(saving);
     } catch (const WebExeption& error) {
         failure = error;
@@ -571,7 +573,7 @@ QWidget* ConnectionDialog::buildHostRow()
     const QPointer<ConnectionDialog> self(this);
     QWidget* field = nullptr;
     if (m_state.mode == ConnectionDisplayMode::Search) {
-        field = new SearchDeviceDropDown(
+        field = m_search = new SearchDeviceDropDown(
             m_services.search, kTooltipLength,
             [self](SearchDeviceInfo device) -> QCoro::Task<> {
                 if (self)
@@ -656,7 +658,7 @@ QWidget* ConnectionDialog::buildOmbrelConnectionSetting()
     using FormFields::masked;
     const QPointer<ConnectionDialog> self(this);
     CliSetting& cli = m_state.record().stDeviceSetting.cliSetting;
-    const NetworkSetting& setting = m_network.setting();
+    const NetworkSetting& setting = m_network->setting();
     const bool editable = !m_state.useTemplate;
     const auto enabled = [editable](QWidget* widget) {
         widget->setEnabled(editable);
@@ -690,7 +692,7 @@ QWidget* ConnectionDialog::buildOmbrelConnectionSetting()
     }
     QList<DialogItem> items = {{{}, useTemplate, templates},
                                {QStringLiteral("Username:"), nullptr,
-                                bound(QStringLiteral("userField"), cli.UserName, {.enabled = editable})}};
+                                enabled(bound(QStringLiteral("userField"), cli.UserName))}};
     if (cli.AccessMethod == 2) {
         items.append({QStringLiteral("Private Key:"), nullptr,
                       keyDropdown(QStringLiteral("privateKeyDropdown"), m_state.privateKeyCaption(), false, editable)});
@@ -719,7 +721,7 @@ QWidget* ConnectionDialog::buildOmbrelConnectionSetting()
     items.append({{}, advancedRow, new QWidget()});
     if (m_state.advanced) {
         items.append({QStringLiteral("Privilege Username:"), nullptr,
-                      bound(QStringLiteral("enableUserField"), cli.EnableUsername, {.enabled = editable})});
+                      enabled(bound(QStringLiteral("enableUserField"), cli.EnableUsername))});
         items.append({QStringLiteral("Privilege Password:"), nullptr,
                       enabled(masked(QStringLiteral("enablePasswordField"), cli.EnablePassword))});
         items.append({QStringLiteral("Protocol:"), nullptr,

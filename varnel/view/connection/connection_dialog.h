@@ -45,7 +45,8 @@ public:
                      DialogCloser<Result> close);
 
     const ConnectionDialogState& state() const { return m_state; }
-    const LoginProfileMgr& profiles() const { return m_profiles; }
+    const LoginProfileMgr& profiles() const { return *m_profiles; }
+    const NetworkSettingMgr& network() const { return *m_network; }
     QWidget* framed();
 
     QCoro::Task<> onSearchDevice(SearchDeviceInfo device);
@@ -85,12 +86,14 @@ private:
     LoginMaterialServices materialServices() const;
 
     Services m_services;
-    LoginProfileMgr m_profiles;
-    NetworkSettingMgr m_network;
+    // Shared with the loads and saves in flight, which may end after the dialog.
+    std::shared_ptr<LoginProfileMgr> m_profiles;
+    std::shared_ptr<NetworkSettingMgr> m_network;
     ConnectionDialogState m_state;
     DialogCloser<Result> m_close;
     QVBoxLayout* m_layout;
     QPointer<QWidget> m_body;
+    QPointer<SearchDeviceDropDown> m_search;
     QList<QPushButton*> m_buttons;
     // Counts the device choices, so that a load that a newer choice overtook changes nothing.
     int m_deviceLoads = 0;
