@@ -42,6 +42,8 @@ namespace {
 constexpr int kWidth = 480;
 constexpr int kRowHeight = 35;
 constexpr int kLabelWidth = 140;
+// The server form's labels and check boxes are longer.
+constexpr int kServerLabelWidth = 170;
 constexpr int kHostLength = 48;
 constexpr int kTooltipLength = 20;
 constexpr std::chrono::milliseconds kFocusDelay{200};
@@ -757,7 +759,7 @@ QWidget* ConnectionDialog::buildOmbrelConnectionSetting()
     auto* form = new QWidget();
     auto* layout = new QVBoxLayout(form);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new DialogItems(items, kRowHeight, kLabelWidth));
+    layout->addWidget(new DialogItems(items, kRowHeight, kServerLabelWidth));
     if (!m_state.useTemplate) {
         auto* save = named(new Link(QStringLiteral("Save to Template"), {.onPressed = [self] {
                                         if (self)

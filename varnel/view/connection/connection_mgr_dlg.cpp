@@ -105,7 +105,7 @@ ConnectionMgrDlg::ConnectionMgrDlg(ConnectionDialog::Services services, DialogCl
     const auto text = [](const QString& caption) {
         auto* label = new QLabel(caption);
         QFont font = label->font();
-        font.setPointSize(12);
+        font.setPixelSize(12);
         label->setFont(font);
         return label;
     };
