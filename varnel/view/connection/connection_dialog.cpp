@@ -127,9 +127,13 @@ QCoro::Task<> ConnectionDialog::initState(std::shared_ptr<const ConnectionData> 
                 m_search->dropdown()->lineEdit()->setFocus();
         });
         // After the first frame.
-        QTimer::singleShot(0, this, [self] {
+        QTimer::singleShot(0, this, [self]() -> void {
             if (self)
-                spawnGuarded(self->reloadDomainInfo());
+                spawnGuarded([](QPointer<ConnectionDialog> dialog) -> QCoro::Task<> {
+                    co_await dialog->reloadDomainInfo();
+                    if (dialog)
+                        dialog->m_opened = true;
+                }(self));
         });
         co_return;
     }
@@ -141,6 +145,8 @@ QCoro::Task<> ConnectionDialog::initState(std::shared_ptr<const ConnectionData> 
         co_await initEditSessionTab();
         break;
     }
+    if (self)
+        m_opened = true;
 }
 
 QCoro::Task<> ConnectionDialog::reloadDomainInfo()

@@ -47,6 +47,8 @@ public:
     const ConnectionDialogState& state() const { return m_state; }
     const LoginProfileMgr& profiles() const { return *m_profiles; }
     const NetworkSettingMgr& network() const { return *m_network; }
+    // The loads of opening have finished (or failed); until then they may still change the record.
+    bool opened() const { return m_opened; }
     QWidget* framed();
 
     QCoro::Task<> onSearchDevice(SearchDeviceInfo device);
@@ -97,4 +99,5 @@ private:
     QList<QPushButton*> m_buttons;
     // Counts the device choices, so that a load that a newer choice overtook changes nothing.
     int m_deviceLoads = 0;
+    bool m_opened = false;
 };

@@ -40,6 +40,8 @@ protected:
         ASSERT_TRUE(waitForTop(title));
         dialog = find<ConnectionDialog>("connectionDialog");
         ASSERT_NE(dialog, nullptr);
+        // The user acts once the opening loads are over.
+        ASSERT_TRUE(waitUntil([this] { return dialog->opened(); }));
     }
     const ConnectionDialogState& state() const { return dialog->state(); }
     QString caption(const QString& dropdown) const
@@ -181,7 +183,7 @@ TEST_F(ConnectionDialogTest, NewJumpboxIsStoredAndSelectedAndACancelledEditorKee
 {
     data.domain("D1").jumpboxes.push_back(HubdeckData::jumpbox("J1", "JB", "jump-pw"));
     open(ConnectionDlgType::EDIT_SESSION_TAB_TYPE, serverRecord("dev-1"));
-    ASSERT_TRUE(waitUntil([this] { return dialog->network().setting().jumpboxes.size() == 1; }));
+    EXPECT_EQ(dialog->network().setting().jumpboxes.size(), 1);
     EXPECT_EQ(caption("jumpboxDropdown"), "None");
     choose("jumpboxDropdown", 1);
     EXPECT_EQ(caption("jumpboxDropdown"), "JB");

@@ -98,6 +98,16 @@ TEST_F(ConnectionMgrDlgTest, NewFoldersAndConnectionsAreNumberedAndFiledWhereThe
     run(manager->onPasteConnection());
     EXPECT_EQ(tree(), (QStringList{"New Folder", "New Folder/10.3.3.3", "New Folder/10.3.3.3(1)", "New Folder(1)",
                                    "10.3.3.3", "10.3.3.3(1)"}));
+    // A blank host makes a name the store refuses: the refusal is shown, and nothing is added.
+    auto blank = manager->onNewConnection();
+    ASSERT_TRUE(waitForTop("New Connection"));
+    find<ConnectionDialog>("connectionDialog")->onDirectConnect("   ");
+    ASSERT_TRUE(waitUntil([this] { return UiProbe::button(top(), "Save") != nullptr; }));
+    UiProbe::clickButton(top(), "Save");
+    answer("Error", "connection name cann't be empty!");
+    run(std::move(blank));
+    EXPECT_EQ(stored().size(), 6);
+
     // A folder cannot be copied.
     manager->onSelectNode(keyOf("New Folder"));
     auto copying = manager->onCopyConnection();
