@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -30,6 +32,7 @@
 #include "varnel/view/home/home_tab_view.h"
 #include "varnel/view/home/main_window.h"
 #include "varnel/view/putty_terminal_view.h"
+#include "varnel/widget/cv/cv_tree_model.h"
 #include "varnel/widget/cv/cv_tree_view.h"
 
 namespace {
@@ -146,6 +149,25 @@ TEST(ConnectionScreensTest, TheMainWindowsNewConnectionAndManagerOpenSessionsToT
         return shown.trimmed().endsWith("R1>") || shown.trimmed().endsWith("R1#");
     })) << screen(connections.at(0)).toStdString();
 
+    // Edit Connection of the tab, cancelled; Save as Favorite Connection stores the tab's record.
+    connections.selector().select(0);
+    const auto topTitle = [&] {
+        DialogEntry* top = UiProbe::topDialog(window.get());
+        return top ? UiProbe::dialogTitle(top) : QString();
+    };
+    spawnGuarded(bar->onConnectEdit());
+    ASSERT_TRUE(waitUntil([&] { return topTitle() == "Edit Connection of r1-lab(127.0.0.1)"; }));
+    ASSERT_TRUE(UiProbe::clickButton(UiProbe::topDialog(window.get()), "Cancel"));
+    ASSERT_TRUE(waitUntil([&] { return topTitle().isEmpty(); }));
+    spawnGuarded(bar->onConnectSave());
+    ASSERT_TRUE(waitUntil([&] { return topTitle() == "Save as Favorite Connection"; }));
+    ASSERT_TRUE(UiProbe::clickButton(UiProbe::topDialog(window.get()), "OK"));
+    ASSERT_TRUE(waitUntil([&] {
+        const QList<ConnectionDbData> rows = QCoro::waitFor(app().connectionDb().getAllConnections("user-1", {}));
+        return std::any_of(rows.begin(), rows.end(),
+                           [](const ConnectionDbData& row) { return row.name == "r1-lab(127.0.0.1)"; });
+    }));
+
     // Manage Favorite Connections: a saved direct Telnet connection, opened by a double click.
     auto saved = std::make_shared<ConnectionData>();
     saved->isLocal = true;
@@ -162,8 +184,14 @@ TEST(ConnectionScreensTest, TheMainWindowsNewConnectionAndManagerOpenSessionsToT
     auto* manager = childOf<ConnectionMgrDlg>(UiProbe::topDialog(window.get()));
     ASSERT_NE(manager, nullptr);
     QTreeView* view = manager->tree()->tree();
-    ASSERT_TRUE(waitUntil([&] { return view->model()->rowCount(view->model()->index(0, 0)) == 1; }));
-    const QModelIndex row = view->model()->index(0, 0, view->model()->index(0, 0));
+    QModelIndex row;
+    ASSERT_TRUE(waitUntil([&] {
+        for (const ConnectionDbData& stored : manager->state().rows) {
+            if (stored.name == "rig-telnet")
+                row = manager->tree()->model()->indexOf(stored._id);
+        }
+        return row.isValid();
+    }));
     UiProbe::doubleClick(view->viewport(), view->visualRect(row).center());
     ASSERT_TRUE(waitUntil([&] { return connections.count() == 2; }, 10000));
     Connection& telnet = connections.at(1);

@@ -117,6 +117,34 @@ TEST_F(ConnectionDialogTest, ANewConnectionSearchesFirstThenDirectConnectSubmits
     EXPECT_TRUE(network.contains("sshPrivateKey"));
 }
 
+TEST_F(ConnectionDialogTest, LoggedOutNoTenantsAreLoadedAndTheLinksReadNoneAndCannotBePressed)
+{
+    loginStatus.onLogout();
+    open(ConnectionDlgType::NEW_CONNECT_TYPE);
+    dialog->onDirectConnect("10.4.4.4");
+    ASSERT_TRUE(waitUntil([this] { return buttonShown("Connect"); }));
+    choose("protocolDropdown", 2);
+    for (const QString& name : {QStringLiteral("jumpboxLink"), QStringLiteral("privateKeyLink")}) {
+        auto* link = find<LinkWithDelete>(name);
+        ASSERT_NE(link, nullptr) << name.toStdString();
+        EXPECT_EQ(link->link()->text(), "None");
+        link->link()->click();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(topTitle(), "New Connection");
+    EXPECT_TRUE(requestsTo("/Admin/User/GetUserInfo").isEmpty());
+}
+
+TEST_F(ConnectionDialogTest, AFailedTenantReloadShowsTheErrorAndClosesWithoutAResult)
+{
+    server->route("GET", "/Admin/User/GetUserInfo/mainUI",
+                  [](const HubdeckRequest&) { return HubdeckReply::fail(9, "No tenants today."); });
+    task.emplace(ConnectionDialog::ask(window.get(), nullptr, ConnectionDlgType::NEW_CONNECT_TYPE, dialogServices()));
+    answer("Error", "Failed to load the Domain information.\nNo tenants today.");
+    EXPECT_EQ(resultOf(*task), std::nullopt);
+    EXPECT_EQ(UiProbe::dialogCount(window.get()), 0);
+}
+
 TEST_F(ConnectionDialogTest, AHostBeginningWithADashIsRefused)
 {
     open(ConnectionDlgType::NEW_SAVE_TYPE);
