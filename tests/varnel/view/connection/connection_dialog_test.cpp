@@ -207,6 +207,35 @@ TEST_F(ConnectionDialogTest, TheTemplateTickDisablesTheOtherInputsOfTheServerFor
     EXPECT_EQ((*result)->name, "dev-1(10.0.0.1)");
 }
 
+TEST_F(ConnectionDialogTest, TheChallengeKeyIsChosenOnlyWhileDecodeChallengeIsTickedUnderSsh)
+{
+    data.domain("D1").privateKeys.push_back(HubdeckData::privateKey("K1", "ops-key", "phrase"));
+    auto record = serverRecord("dev-1");
+    record->stDeviceSetting.cliSetting.AccessMethod = 1;
+    open(ConnectionDlgType::EDIT_SESSION_TAB_TYPE, record);
+    ASSERT_NE(find<TextCheckBox>("decodeChallengeBox"), nullptr);
+    EXPECT_FALSE(enabled("challengeKeyDropdown"));
+    EXPECT_EQ(caption("challengeKeyDropdown"), "Select private key...");
+    find<TextCheckBox>("decodeChallengeBox")->box()->click();
+    ASSERT_TRUE(waitUntil([this] { return enabled("challengeKeyDropdown"); }));
+    UiProbe::clickButton(top(), "Connect");
+    answer("Corvane Varnel", "Please select a private key for Decode Challenge to connect.");
+    choose("challengeKeyDropdown", 0);
+    EXPECT_EQ(caption("challengeKeyDropdown"), "ops-key");
+    // Telnet unticks the challenge and drops its row.
+    find<PopupDropdown>("protocolDropdown")->choose(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(find<TextCheckBox>("decodeChallengeBox"), nullptr);
+    find<PopupDropdown>("protocolDropdown")->choose(1);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(find<TextCheckBox>("decodeChallengeBox")->value());
+    find<TextCheckBox>("decodeChallengeBox")->box()->click();
+    const auto result = finish("Connect");
+    ASSERT_TRUE(result && *result);
+    EXPECT_TRUE((*result)->stDeviceSetting.cliSetting.decodeChallengeEnable);
+    EXPECT_EQ((*result)->stDeviceSetting.cliSetting.decodeChallengePrivateKeyID, "K1");
+}
+
 TEST_F(ConnectionDialogTest, NewJumpboxIsStoredAndSelectedAndACancelledEditorKeepsThePreviousOne)
 {
     data.domain("D1").jumpboxes.push_back(HubdeckData::jumpbox("J1", "JB", "jump-pw"));

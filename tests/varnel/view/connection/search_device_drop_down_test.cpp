@@ -105,6 +105,33 @@ TEST_F(SearchDeviceDropDownTest, TypingHintsThenSearchesOnceHalfASecondAfterTheT
     EXPECT_EQ(requestsTo("/Varnel/Search").size(), 1);
 }
 
+TEST_F(SearchDeviceDropDownTest, AnOlderSearchThatAnswersLastNeverReplacesTheNewerList)
+{
+    // "old" answers after a second, "older" at once.
+    server->route("POST", "/Varnel/Search", [](const HubdeckRequest& request) {
+        const std::string text = json::parse(request.body.toStdString())["filterContent"];
+        json entry = json::object();
+        entry["ID"] = "x_" + text;
+        entry["name"] = text;
+        entry["IP"] = "10.0.0.1";
+        json group = json::object();
+        group["domainId"] = "D1";
+        group["deviceList"] = json::array({entry});
+        HubdeckReply reply = HubdeckReply::ok(json::array({group}));
+        reply.delayMs = text == "old" ? 1000 : 0;
+        return reply;
+    });
+    SearchDeviceDropDown* search = make();
+    typeText(search, "old");
+    ASSERT_TRUE(waitUntil([this] { return requestsTo("/Varnel/Search").size() == 1; }, 3000));
+    typeText(search, "er");
+    ASSERT_TRUE(waitUntil([search] { return search->state().showResults; }, 3000));
+    EXPECT_EQ(shown(search)[1], "device:older(10.0.0.1)");
+    QTest::qWait(1300);
+    EXPECT_EQ(requestsTo("/Varnel/Search").size(), 2);
+    EXPECT_EQ(shown(search)[1], "device:older(10.0.0.1)");
+}
+
 TEST_F(SearchDeviceDropDownTest, ResultsShowAtMostSixGroupsOfSixUnlessTheCallerAsksForMore)
 {
     json groups = json::array();
