@@ -113,6 +113,13 @@ QWidget* ConnectionDialog::framed()
                                      {.actions = {m_buttons.begin(), m_buttons.end()}, .onPressedClose = cancel});
 }
 
+void ConnectionDialog::mousePressEvent(QMouseEvent* event)
+{
+    if (m_search)
+        m_search->dropdown()->lineEdit()->clearFocus();
+    QWidget::mousePressEvent(event);
+}
+
 LoginMaterialServices ConnectionDialog::materialServices() const
 {
     return {m_services.search.web, m_services.search.domains, m_services.fileDialogs, m_services.selectedScope};

@@ -66,6 +66,10 @@ public:
     void onSubmit();
     QCoro::Task<> onSaveToTemplate();
 
+protected:
+    // A press anywhere in the dialog takes the focus from the search box, which closes its list.
+    void mousePressEvent(QMouseEvent* event) override;
+
 private:
     QCoro::Task<> initState(std::shared_ptr<const ConnectionData> given);
     QCoro::Task<> reloadDomainInfo();

@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QUuid>
 
 #include "tests/support/hubdeck_data.h"
@@ -87,8 +88,13 @@ TEST_F(ConnectionDialogTest, ANewConnectionSearchesFirstThenDirectConnectSubmits
     EXPECT_NE(find<SearchDeviceDropDown>("searchDeviceDropDown"), nullptr);
     EXPECT_FALSE(buttonShown("Connect"));
     EXPECT_FALSE(buttonShown("Cancel"));
-    // Logged in: the tenants are reloaded once the dialog is up.
+    // Logged in: the tenants are reloaded once the dialog is up, and the search box takes the focus.
     EXPECT_TRUE(waitUntil([this] { return !requestsTo("/Admin/User/GetUserInfo").isEmpty(); }));
+    auto* search = find<SearchDeviceDropDown>("searchDeviceDropDown");
+    ASSERT_TRUE(waitUntil([search] { return search->dropdown()->isListShown(); }));
+    // A press elsewhere in the dialog closes the list.
+    QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(waitUntil([search] { return !search->dropdown()->isListShown(); }));
 
     dialog->onDirectConnect("10.1.1.1x");
     ASSERT_TRUE(waitUntil([this] { return find<CVTextField>("hostField") != nullptr; }));

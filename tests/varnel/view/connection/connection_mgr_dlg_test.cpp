@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTreeView>
 
 #include "tests/varnel/view/connection/connection_screen_fixture.h"
 #include "varnel/model/connection_data.h"
+#include "varnel/util/guarded_task.h"
 #include "varnel/widget/cv/cv_text_field.h"
 #include "varnel/widget/cv/cv_tree_view.h"
 
@@ -187,6 +192,64 @@ TEST_F(ConnectionMgrDlgTest, RenameRefusesBlankAndDuplicateNamesAndKeepsTheRow)
     run(std::move(renaming));
     EXPECT_EQ(tree(), (QStringList{"Lab", "Lab/r9", "Lab/r2"}));
     EXPECT_EQ(stored().size(), 3);
+}
+
+TEST_F(ConnectionMgrDlgTest, TheContextMenuOffersEachNodesCommands)
+{
+    const QString lab = awaitTask(connectionDb->addFolder("Lab", ""));
+    saveDirect("r1", lab);
+    open();
+    const auto menu = [this](const QString& key) {
+        spawnGuarded(manager->onRightTabUp(key, manager->mapToGlobal(QPoint(40, 40))));
+        QStringList texts;
+        if (!waitUntil([] { return QApplication::activePopupWidget() != nullptr; }))
+            return texts;
+        for (QAction* action : qobject_cast<QMenu*>(QApplication::activePopupWidget())->actions())
+            texts.append(action->text());
+        return texts;
+    };
+    EXPECT_EQ(menu("ROOT_FOLDER_ID"), (QStringList{"New Folder", "Delete"}));
+    QApplication::activePopupWidget()->close();
+    EXPECT_EQ(menu(keyOf("r1")), (QStringList{"Connect", "Property", "Rename", "Delete"}));
+    EXPECT_EQ(manager->state().selectedKey, keyOf("r1"));
+    QApplication::activePopupWidget()->close();
+    EXPECT_EQ(menu(lab), (QStringList{"Rename", "New Folder", "Delete"}));
+    chooseMenu("New Folder");
+    ASSERT_TRUE(waitUntil([this] { return tree().contains("Lab/New Folder"); }));
+    EXPECT_EQ(tree(), (QStringList{"Lab", "Lab/New Folder", "Lab/r1"}));
+}
+
+TEST_F(ConnectionMgrDlgTest, PropertyEditsTheRowInPlaceKeepingItsIdNameAndFolder)
+{
+    const QString lab = awaitTask(connectionDb->addFolder("Lab", ""));
+    saveDirect("r1", lab);
+    open();
+    const QString id = keyOf("r1");
+    manager->onSelectNode(id);
+    auto editing = manager->onEditConnection();
+    ASSERT_TRUE(waitForTop("Connection Property"));
+    auto* dialog = find<ConnectionDialog>("connectionDialog");
+    ASSERT_TRUE(waitUntil([dialog] { return dialog->opened(); }));
+    choose("protocolDropdown", 1);
+    type("userField", "ops");
+    UiProbe::clickButton(top(), "Save");
+    run(std::move(editing));
+    const QList<ConnectionDbData> rows = stored();
+    const auto row = std::find_if(rows.begin(), rows.end(), [&id](const ConnectionDbData& r) { return r._id == id; });
+    ASSERT_NE(row, rows.end());
+    EXPECT_EQ(row->name, "r1");
+    EXPECT_EQ(row->parentId, lab);
+    ConnectionData decoded;
+    ASSERT_TRUE(row->saveToConnection(decoded));
+    EXPECT_EQ(decoded.stDeviceSetting.cliSetting.AccessMethod, 1);
+    EXPECT_EQ(decoded.stDeviceSetting.cliSetting.UserName, "ops");
+    EXPECT_EQ(std::any_cast<ConnectionDbData>(manager->state().controller.find(id)->data).data, row->data);
+
+    // Nothing or a folder selected: nothing to edit.
+    manager->onSelectNode(lab);
+    auto refused = manager->onEditConnection();
+    answer("Warning", "Please select a connection.");
+    run(std::move(refused));
 }
 
 TEST_F(ConnectionMgrDlgTest, ConnectReturnsAConnectionsRowAndNeverAFolder)
