@@ -297,20 +297,21 @@ QCoro::Task<> ConnectionDialog::onSearchDevice(SearchDeviceInfo device)
         co_return;
     }
     const auto dropped = [&] { return !self || loading.closedByUser() || attempt != m_deviceLoads; };
+    const bool attempted = !dropped();
     bool settings = false;
-    if (!dropped()) {
+    if (attempted) {
         auto loadingSettings = loadOmbrelSettings(loaded->tenantId, loaded->domainId);
         settings = co_await std::move(loadingSettings);
     }
+    // A failed settings load has closed the dialog already; the log still tells.
+    const bool failed = attempted && !settings;
+    if (failed)
+        log.error(Logs::main, QStringLiteral("search device load ombrelsetting faield:"));
     co_await endSpinner();
-    if (!self)
+    if (!self || failed)
         co_return;
     if (dropped()) {
         log.error(Logs::main, QStringLiteral("search device breaked by user."));
-        co_return;
-    }
-    if (!settings) {
-        log.error(Logs::main, QStringLiteral("search device load ombrelsetting faield:"));
         co_return;
     }
     loaded->isLocal = false;

@@ -321,6 +321,35 @@ TEST_F(ConnectionDialogTest, ASupersededOrCancelledDeviceLoadNeverBecomesTheWork
     EXPECT_EQ((*result)->name, "RB(10.0.0.11)");
 }
 
+TEST_F(ConnectionDialogTest, AFailedDeviceLoadKeepsSearchingAndAFailedSettingsLoadCloses)
+{
+    addDevice("dev-a", "RA", "10.0.0.10", "ua");
+    data.domain("D1").deviceSettings["dev-a"]["cliSetting"]["TelnetProxyIdForVarnel"] = "J1";
+    server->route("GET", "/Varnel/Jumpbox/list",
+                  [](const HubdeckRequest&) { return HubdeckReply::fail(5, "Jumpboxes are down."); });
+    open(ConnectionDlgType::NEW_CONNECT_TYPE);
+    auto loading = dialog->onSearchDevice({"dev-a", "RA", "10.0.0.10", 1, 12, "D1"});
+    ASSERT_TRUE(waitForTop("Error"));
+    EXPECT_TRUE(UiProbe::dialogText(top()).endsWith("Jumpboxes are down."));
+    UiProbe::clickButton(top(), "OK");
+    ASSERT_TRUE(waitUntil([&loading] { return loading.isReady(); }));
+    EXPECT_EQ(topTitle(), "New Connection");
+    EXPECT_EQ(state().mode, ConnectionDisplayMode::Search);
+    EXPECT_TRUE(state().error);
+    EXPECT_TRUE(core.logText().contains("search device excepton:"));
+
+    // The device loads, but the domain's lists do not: the dialog closes without a result.
+    data.domain("D1").deviceSettings["dev-a"]["cliSetting"]["TelnetProxyIdForVarnel"] = "";
+    server->route("GET", "/Varnel/Profile/list",
+                  [](const HubdeckRequest&) { return HubdeckReply::fail(6, "Templates are down."); });
+    auto closing = dialog->onSearchDevice({"dev-a", "RA", "10.0.0.10", 1, 12, "D1"});
+    answer("Error", "Failed to load Login Template(s).\nTemplates are down.");
+    EXPECT_EQ(resultOf(*task), std::nullopt);
+    ASSERT_TRUE(waitUntil([&closing] { return closing.isReady(); }));
+    EXPECT_EQ(UiProbe::dialogCount(window.get()), 0);
+    EXPECT_TRUE(core.logText().contains("search device load ombrelsetting faield:"));
+}
+
 TEST_F(ConnectionDialogTest, AFailedSaveToTemplateLeavesTheListAsTheServerHasIt)
 {
     data.domain("D1").profiles.push_back(HubdeckData::profile("P1", "Lab \"A\"", "ops", "pw"));
