@@ -697,8 +697,10 @@ QWidget* ConnectionDialog::buildOmbrelConnectionSetting()
                                                        self->onChangeTemplete(on);
                                                }),
                               QStringLiteral("useTemplateBox"));
-    QWidget* templates = new QWidget();
-    if (m_state.useTemplate) {
+    QWidget* templates = nullptr;
+    if (!m_state.useTemplate) {
+        templates = new QWidget();
+    } else {
         templates = named(new PopupDropdown(m_state.profileItems(), m_state.profileCaption(),
                                             {.onIndex = [self](int index) {
                                                 if (self)
