@@ -242,6 +242,29 @@ TEST_F(ConnectionDialogTest, TheChallengeKeyIsChosenOnlyWhileDecodeChallengeIsTi
     EXPECT_EQ((*result)->stDeviceSetting.cliSetting.decodeChallengePrivateKeyID, "K1");
 }
 
+TEST_F(ConnectionDialogTest, NewTemplateIsStoredAndApplied)
+{
+    open(ConnectionDlgType::EDIT_SESSION_TAB_TYPE, serverRecord("dev-1"));
+    find<TextCheckBox>("useTemplateBox")->box()->click();
+    ASSERT_TRUE(waitUntil([this] { return find<PopupDropdown>("templateDropdown") != nullptr; }));
+    EXPECT_EQ(caption("templateDropdown"), "Select");
+    choose("templateDropdown", 0); // "--New Template--" of an empty domain
+    ASSERT_TRUE(waitForTop("New Login Template"));
+    type("nameField", "Fresh");
+    type("userField", "fresh-user");
+    UiProbe::clickButton(top(), "OK");
+    ASSERT_TRUE(waitForTop("Edit Connection of dev-1(10.0.0.1)"));
+    ASSERT_TRUE(waitUntil([this] { return caption("templateDropdown") == "Fresh"; }));
+    EXPECT_EQ(fieldText("userField"), "fresh-user");
+    const QList<HubdeckRequest> saves = requestsTo("/Varnel/Profile/save");
+    ASSERT_EQ(saves.size(), 1);
+    EXPECT_EQ(scopeOf(saves.first()), "T1/D1");
+    const auto result = finish("Connect");
+    ASSERT_TRUE(result && *result);
+    EXPECT_EQ((*result)->profileName, "Fresh");
+    EXPECT_EQ(QUuid::fromString((*result)->stDeviceSetting.profileId).version(), QUuid::Random);
+}
+
 TEST_F(ConnectionDialogTest, NewJumpboxIsStoredAndSelectedAndACancelledEditorKeepsThePreviousOne)
 {
     data.domain("D1").jumpboxes.push_back(HubdeckData::jumpbox("J1", "JB", "jump-pw"));
