@@ -188,6 +188,23 @@ TEST_F(ConnectionDialogTest, EditKindsStartInTheRecordsFormWithTheirTitleAndButt
     ASSERT_TRUE(waitUntil([this] { return !requestsTo("/Varnel/Profile/list").isEmpty(); }));
 }
 
+TEST_F(ConnectionDialogTest, ConnectionPropertyOfASavedDeviceShowsItsCurrentSettingsOnTheServer)
+{
+    addDevice("dev-5", "R5", "10.0.0.5", "server-user");
+    auto saved = serverRecord("dev-5");
+    saved->name = "my R5";
+    saved->stDeviceSetting.cliSetting.UserName = "stale-user";
+    open(ConnectionDlgType::EDIT_TYPE, saved);
+    EXPECT_EQ(fieldText("userField"), "server-user");
+    EXPECT_EQ(state().record().name, "my R5");
+    EXPECT_FALSE(requestsTo("/Varnel/DeviceProfileRel/getDeviceProfileRel/dev-5").isEmpty());
+    // The saved connection is renamed after its device on submit.
+    const auto result = finish("Save");
+    ASSERT_TRUE(result && *result);
+    EXPECT_EQ((*result)->name, "R5(10.0.0.5)");
+    EXPECT_EQ((*result)->stDeviceSetting.cliSetting.UserName, "server-user");
+}
+
 TEST_F(ConnectionDialogTest, TheTemplateTickDisablesTheOtherInputsOfTheServerForm)
 {
     data.domain("D1").profiles.push_back(HubdeckData::profile("P1", "Core", "ops", "pw"));
