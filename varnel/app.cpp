@@ -37,6 +37,7 @@
 #include "varnel/widget/connection_dialogs.h"
 #include "varnel/widget/connection_launcher.h"
 #include "varnel/widget/cv/message_box.h"
+#include "varnel/view/connection/connection_screens.h"
 #include "varnel/widget/cv/toast_notification.h"
 #include "varnel/widget/kit_text_rules.h"
 #include "varnel/widget/platform/platform.h"
@@ -52,17 +53,6 @@ T& member(const std::unique_ptr<T>& pointer, const char* name)
         qFatal("App::%s read before App::create", name);
     return *pointer;
 }
-
-// Until the connection screens exist every one of them counts as cancelled.
-class NoConnectionDialogs final : public ConnectionDialogs {
-public:
-    QCoro::Task<std::shared_ptr<ConnectionData>> connectionDialog(QWidget*, std::shared_ptr<ConnectionData>,
-                                                                 ConnectionDlgType) override
-    {
-        co_return std::shared_ptr<ConnectionData>();
-    }
-    QCoro::Task<std::optional<ConnectionDbData>> connectionManager(QWidget*) override { co_return std::nullopt; }
-};
 
 } // namespace
 
@@ -124,7 +114,12 @@ void App::create()
     m_batchCmdMgr = std::make_unique<BatchCommandMgr>();
     m_platform = std::make_unique<Platform>(Platform::desktop(*m_mainChannel));
     installKitTextRules();
-    m_connectionDialogs = std::make_unique<NoConnectionDialogs>();
+    m_connectionDialogs = std::make_unique<ConnectionScreens>(ConnectionDialog::Services{
+        {*m_connectionDb, *m_domainMgr, *m_web, *m_loginStatus, *m_deviceIconMgr}, *m_connectionDataMgr, *m_log,
+        *m_platform->fileDialogs, [this] {
+            const Connection* selected = connectionMgr().getSelectedConnection();
+            return selected ? WebScope{selected->data().tenantId, selected->data().domainId} : WebScope{};
+        }});
     m_utilFunctions = std::make_unique<UtilFunctions>(UtilFunctions::Services{
         *m_connectionMgr, *m_connectionDataMgr, *m_connectionDialogs, *m_web, *m_loginStatus, *m_incidentMgr,
         *m_config, *m_log, *m_platform->processExit});
@@ -257,6 +252,11 @@ ToastNotification& App::toastNotification() const
 Platform& App::platform() const
 {
     return member(m_platform, "platform");
+}
+
+ConnectionDialogs& App::connectionDialogs() const
+{
+    return member(m_connectionDialogs, "connectionDialogs");
 }
 
 UtilFunctions& App::utilFunctions() const

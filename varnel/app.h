@@ -71,6 +71,7 @@ public:
     // The desktop seams the screens are built with.
     Platform& platform() const;
     UtilFunctions& utilFunctions() const;
+    ConnectionDialogs& connectionDialogs() const;
     ConnectionLauncher& connectionLauncher() const;
     // What every login form of the client talks to.
     std::shared_ptr<LoginServices> loginServices() const;

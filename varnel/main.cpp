@@ -21,6 +21,7 @@
 #include "varnel/view/connection/jumpbox_manger_page.h"
 #include "varnel/view/connection/login_template_manger_page.h"
 #include "varnel/view/connection/private_key_manger_page.h"
+#include "varnel/view/connection/rename_dlg.h"
 #include "varnel/view/home/main_window.h"
 #include "varnel/widget/platform/platform.h"
 #include "varnel/view/home/menu_screens.h"
@@ -141,6 +142,10 @@ MenuScreens& VarnelMain::menuScreens()
             App& application = app();
             return FontSettingPage::show(context, {application.config(), *application.platform().fontList,
                                                    application.connectionMgr()});
+        };
+        made->connectionDialogs = &app().connectionDialogs();
+        made->rename = [](QWidget* context, QString name, QString title) {
+            return RenameDlg::show(context, std::move(name), {.title = std::move(title)});
         };
         made->loginTemplateManager = [](QWidget* context) {
             return LoginTemplateMangerPage::show(context, loginMaterialServices());

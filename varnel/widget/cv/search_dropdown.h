@@ -49,6 +49,8 @@ public:
     void setText(const QString& text);
 
     bool isListShown() const { return m_overlay != nullptr; }
+    // Builds the shown list again, after the owner's data changed outside a search.
+    void refresh() { redrawList(); }
     // The list's box in the window, or null while it is hidden.
     QWidget* listBox() const;
     // What the builder made at the last redraw, or null.
