@@ -38,6 +38,7 @@
 #include "varnel/widget/connection_launcher.h"
 #include "varnel/widget/cv/message_box.h"
 #include "varnel/view/connection/connection_screens.h"
+#include "varnel/view/connection/jumpbox_test_client.h"
 #include "varnel/widget/cv/toast_notification.h"
 #include "varnel/widget/kit_text_rules.h"
 #include "varnel/widget/platform/platform.h"
@@ -119,7 +120,7 @@ void App::create()
         *m_platform->fileDialogs, [this] {
             const Connection* selected = connectionMgr().getSelectedConnection();
             return selected ? WebScope{selected->data().tenantId, selected->data().domainId} : WebScope{};
-        }});
+        }, jumpboxTest()});
     m_utilFunctions = std::make_unique<UtilFunctions>(UtilFunctions::Services{
         *m_connectionMgr, *m_connectionDataMgr, *m_connectionDialogs, *m_web, *m_loginStatus, *m_incidentMgr,
         *m_config, *m_log, *m_platform->processExit});
@@ -257,6 +258,11 @@ Platform& App::platform() const
 ConnectionDialogs& App::connectionDialogs() const
 {
     return member(m_connectionDialogs, "connectionDialogs");
+}
+
+JumpboxTestPage::Services App::jumpboxTest() const
+{
+    return {config(), log(), JumpboxTestClient::puttyFactory({config(), log(), fileSys()})};
 }
 
 UtilFunctions& App::utilFunctions() const

@@ -6,6 +6,7 @@
 #include <QCoro/QCoroTask>
 
 #include "varnel/model/launch_info.h"
+#include "varnel/view/connection/jumpbox_test_page.h"
 
 class AuditLogSender;
 class BatchCommandMgr;
@@ -72,6 +73,8 @@ public:
     Platform& platform() const;
     UtilFunctions& utilFunctions() const;
     ConnectionDialogs& connectionDialogs() const;
+    // The jumpbox test's sessions over plink.
+    JumpboxTestPage::Services jumpboxTest() const;
     ConnectionLauncher& connectionLauncher() const;
     // What every login form of the client talks to.
     std::shared_ptr<LoginServices> loginServices() const;

@@ -41,9 +41,7 @@ LoginMaterialServices loginMaterialServices()
                 const Connection* selected = app().connectionMgr().getSelectedConnection();
                 return selected ? WebScope{selected->data().tenantId, selected->data().domainId} : WebScope{};
             },
-            JumpboxTestPage::Services{application.config(), application.log(),
-                                      JumpboxTestClient::puttyFactory(
-                                          {application.config(), application.log(), application.fileSys()})}};
+            application.jumpboxTest()};
 }
 
 } // namespace

@@ -448,7 +448,7 @@ QCoro::Task<> ConnectionDialog::onSelectJumpbox(int index)
         m_state.record().jumpbox(jumpboxes[index - 1]);
     } else {
         const std::shared_ptr<NetworkSettingMgr> mgr = m_network;
-        auto creating = createAndSave<Jumpbox>(JumpboxPage::ask(this, nullptr, {*mgr, m_services.fileDialogs}),
+        auto creating = createAndSave<Jumpbox>(JumpboxPage::ask(this, nullptr, {*mgr, m_services.fileDialogs, m_services.jumpboxTest}),
                                                [mgr](std::shared_ptr<Jumpbox> made) { return mgr->saveJumpbox(made); });
         const std::shared_ptr<Jumpbox> made = co_await std::move(creating);
         if (!self)

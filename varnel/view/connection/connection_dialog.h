@@ -35,6 +35,8 @@ public:
         FileDialogs& fileDialogs;
         // The selected tab's tenant and domain, where the selection managers start.
         std::function<WebScope()> selectedScope;
+        // The "Test" button of a jumpbox made from the drop-down; without it the button only checks.
+        std::optional<JumpboxTestPage::Services> jumpboxTest = {};
     };
     using Result = std::shared_ptr<ConnectionData>;
 
