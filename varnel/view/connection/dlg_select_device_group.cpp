@@ -1,10 +1,8 @@
 #include "varnel/view/connection/dlg_select_device_group.h"
 
-#include <QApplication>
 #include <QDebug>
 #include <QLabel>
 #include <QPointer>
-#include <QStyle>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -77,7 +75,7 @@ QWidget* DlgSelectDeviceGroup::framed()
 TreeController DlgSelectDeviceGroup::buildController() const
 {
     const auto& nodes = m_state.nodes();
-    const QIcon folder = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
+    const QIcon folder = CvIcons::icon(QStringLiteral("folder"), kIconSize);
     const QIcon group = CvIcons::icon(QStringLiteral("device_group"), kIconSize);
     const std::function<CVNode(int)> build = [&](int index) {
         const DlgSelectDeviceGroupState::Node& node = nodes[index];
