@@ -26,6 +26,7 @@ class ToastNotification;
 class UrlOpener;
 class UtilFunctions;
 class WebClient;
+struct CompareServices;
 struct LoginServices;
 struct MenuScreens;
 
@@ -67,6 +68,8 @@ struct HomeServices {
     std::function<QCoro::Task<>(QWidget* context)> addNewConnection;
     // Ends the sessions and the server login before the window closes.
     std::function<QCoro::Task<>()> onQuit;
+    // What each tab's compare pane works with.
+    std::shared_ptr<const CompareServices> compare;
 };
 
 // Opens the login page over the context's window with the form; when it closes, the pending
