@@ -114,6 +114,8 @@ void CmdListMenu::addCmdItem(QMenu& menu, int index)
 
 QMenu* CmdListMenu::buildValue()
 {
+    // The menu owns the submenu of an earlier build; clearing its entries leaves it behind.
+    qDeleteAll(m_menu->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly));
     m_menu->clear();
     Connection* connection = m_services.connectionMgr.find(m_uniqueId);
     const bool server = connection && !connection->data().isLocal;
