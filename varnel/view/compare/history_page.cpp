@@ -73,12 +73,7 @@ HistoryPage::HistoryPage(CompareServices services, QString command, QString uniq
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);
-    m_list = new QWidget();
-    m_list->setObjectName(QStringLiteral("historyList"));
-    m_rows = new QVBoxLayout(m_list);
-    m_rows->setContentsMargins(0, 0, 0, 0);
-    m_rows->setSpacing(0);
-    scroll->setWidget(m_list);
+    m_scroll = scroll;
     QWidget* border = UtilWidgets::normalBorder(scroll);
     border->setFixedWidth(kListWidth);
     body->addWidget(border);
@@ -112,10 +107,11 @@ void HistoryPage::rebuild()
 
 void HistoryPage::buildHistoryList()
 {
-    while (QLayoutItem* item = m_rows->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    m_list = new QWidget();
+    m_list->setObjectName(QStringLiteral("historyList"));
+    auto* rows = new QVBoxLayout(m_list);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
     if (!m_state.loading) {
         const QPointer<HistoryPage> self(this);
         const auto tap = [self](int index) {
@@ -123,14 +119,16 @@ void HistoryPage::buildHistoryList()
                 spawnGuarded(self->onTapHistoryList(index));
         };
         if (m_state.historyList.isEmpty())
-            m_rows->addWidget(UtilWidgets::normalListItem(0, tap, m_state.selectedEntry == 0,
+            rows->addWidget(UtilWidgets::normalListItem(0, tap, m_state.selectedEntry == 0,
                                                           UtilWidgets::listItemText(QStringLiteral("No History"))));
         for (int i = 0; i < m_state.historyList.size(); ++i)
-            m_rows->addWidget(UtilWidgets::normalListItem(
+            rows->addWidget(UtilWidgets::normalListItem(
                 i, tap, i == m_state.selectedEntry,
                 UtilWidgets::listItemText(TimeHelper::ymdhms12(m_state.historyList.at(i).executeTime))));
     }
-    m_rows->addStretch(1);
+    rows->addStretch(1);
+    // The scroll area deletes the list it showed.
+    m_scroll->setWidget(m_list);
 }
 
 void HistoryPage::buildTag()

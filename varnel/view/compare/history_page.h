@@ -11,6 +11,7 @@ class CliDataView;
 class Link;
 class PopupDropdown;
 class QHBoxLayout;
+class QScrollArea;
 class QVBoxLayout;
 
 // What the history page shows.
@@ -64,8 +65,8 @@ private:
     HistoryPageState m_state;
     PopupDropdown* m_commands = nullptr;
     QHBoxLayout* m_commandRow = nullptr;
+    QScrollArea* m_scroll = nullptr;
     QWidget* m_list = nullptr;
-    QVBoxLayout* m_rows = nullptr;
     QWidget* m_tagBox = nullptr;
     Link* m_compare = nullptr;
     QVBoxLayout* m_column = nullptr;
