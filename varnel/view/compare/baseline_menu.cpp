@@ -44,6 +44,8 @@ BaselineMenu::BaselineMenu(CompareServices services, QString uniqueId, ComparePa
     m_value->setLayoutDirection(Qt::RightToLeft);
     m_menu = new QMenu(m_value);
     m_menu->setToolTipsVisible(false);
+    // The button sets its icon after its text by its direction; its menu reads left to right.
+    m_menu->setLayoutDirection(Qt::LeftToRight);
     connect(m_menu, &QMenu::aboutToShow, this, [this] { build(); });
     m_value->setMenu(m_menu);
     row->addWidget(m_value);

@@ -60,6 +60,8 @@ CmdListMenu::CmdListMenu(CompareServices services, QString uniqueId, ComparePane
     m_menu = new QMenu(m_value);
     // The menu's own entries carry no tooltips.
     m_menu->setToolTipsVisible(false);
+    // The button sets its icon after its text by its direction; its menu reads left to right.
+    m_menu->setLayoutDirection(Qt::LeftToRight);
     connect(m_menu, &QMenu::aboutToShow, this, [this] { buildValue(); });
     m_value->setMenu(m_menu);
     row->addWidget(m_value);

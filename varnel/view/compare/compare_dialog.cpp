@@ -120,8 +120,13 @@ CompareDialog::CompareDialog(CompareDialogState* state, QWidget* parent)
     column->addSpacing(kGap);
     Connection* connection = m_state->connection();
     if (connection) {
+        const TerminalViewController& font = connection->compareTerminalViewController();
+        m_compareFont.setLineNumberVisible(font.lineNumberVisible());
+        m_compareFont.setFontFamily(font.fontFamily());
+        m_compareFont.setFontWeight(font.fontWeight());
+        m_compareFont.setFontSize(font.fontSize());
         const QPointer<CompareDialog> self(this);
-        m_views = new CompareViews(connection->compareTerminalViewController(), m_state->controller(), true,
+        m_views = new CompareViews(m_compareFont, m_state->controller(), true,
                                    [self](QPoint at, Terminal& terminal) {
                                        if (self)
                                            spawnGuarded(CVPopMenu::popUpItems(
@@ -181,6 +186,8 @@ QWidget* CompareDialog::buildSides()
         button->setIcon(CvIcons::icon(QStringLiteral("expand_more"), {kIconSize, kIconSize}));
         button->setLayoutDirection(Qt::RightToLeft);
         auto* menu = new QMenu(button);
+        // The button sets its icon after its text by its direction; its menu reads left to right.
+        menu->setLayoutDirection(Qt::LeftToRight);
         (side == CompareViewSide::Left ? m_left : m_right) = button;
         (side == CompareViewSide::Left ? m_leftMenu : m_rightMenu) = menu;
         connect(menu, &QMenu::aboutToShow, this, [this, side] { fillSideMenu(side); });

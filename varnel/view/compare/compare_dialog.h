@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "pentrel/frontend/terminal_view_controller.h"
+
 #include <QCoro/QCoroTask>
 #include <QWidget>
 
@@ -47,6 +49,8 @@ private:
     void fillSideMenu(CompareViewSide side);
 
     CompareDialogState* m_state;
+    // The session's compare font as the dialog opened: the dialog may outlive the session's tab.
+    TerminalViewController m_compareFont;
     QLabel* m_status = nullptr;
     std::array<TextCheckBox*, 4> m_summary{};
     QPushButton* m_left = nullptr;
