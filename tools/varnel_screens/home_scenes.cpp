@@ -378,7 +378,8 @@ struct CompareSceneTab {
     }
     void popUp(QMenu* menu, QWidget* under)
     {
-        menu->popup(under->mapToGlobal(QPoint(0, under->height())));
+        // Above the title bar: the pane lies at the bottom of the window.
+        menu->popup(under->mapToGlobal(QPoint(0, -menu->sizeHint().height())));
         QCoreApplication::processEvents();
     }
 

@@ -14,14 +14,13 @@
 #include "varnel/util/time_helper.h"
 #include "varnel/view/compare/baseline_menu_entries.h"
 #include "varnel/view/compare/compare_item.h"
+#include "varnel/view/compare/drop_down_button.h"
 #include "varnel/view/compare/history_page.h"
-#include "varnel/widget/cv/cv_icons.h"
 #include "varnel/widget/cv/util_widgets.h"
 #include "varnel/widget/util_functions.h"
 
 namespace {
 
-constexpr int kIconSize = 16;
 constexpr int kHistoryCommandLength = 15;
 
 } // namespace
@@ -37,17 +36,7 @@ BaselineMenu::BaselineMenu(CompareServices services, QString uniqueId, ComparePa
     setObjectName(QStringLiteral("baselineMenu"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    m_value = new QPushButton();
-    m_value->setObjectName(QStringLiteral("baselineValue"));
-    m_value->setFlat(true);
-    m_value->setIcon(CvIcons::icon(QStringLiteral("expand_more"), {kIconSize, kIconSize}));
-    m_value->setLayoutDirection(Qt::RightToLeft);
-    m_menu = new QMenu(m_value);
-    m_menu->setToolTipsVisible(false);
-    // The button sets its icon after its text by its direction; its menu reads left to right.
-    m_menu->setLayoutDirection(Qt::LeftToRight);
-    connect(m_menu, &QMenu::aboutToShow, this, [this] { build(); });
-    m_value->setMenu(m_menu);
+    m_value = dropDownButton("baselineValue", [this] { build(); }, m_menu);
     row->addWidget(m_value);
     connect(&m_controller, &ComparePaneController::changed, this, &BaselineMenu::rebuild);
     rebuild();

@@ -15,6 +15,7 @@
 #include "varnel/util/time_helper.h"
 #include "varnel/view/compare/compare_actions.h"
 #include "varnel/view/compare/compare_item.h"
+#include "varnel/view/compare/drop_down_button.h"
 #include "varnel/widget/util_functions.h"
 #include "varnel/widget/cv/cv_icons.h"
 #include "varnel/widget/cv/cv_label.h"
@@ -49,21 +50,10 @@ CmdListMenu::CmdListMenu(CompareServices services, QString uniqueId, ComparePane
     icon->setPixmap(CvIcons::pixmap(QStringLiteral("command"), {kIconSize, kIconSize}));
     row->addWidget(icon);
     row->addWidget(new CVLabel(QStringLiteral("Command: ")));
-    m_value = new QPushButton();
-    m_value->setObjectName(QStringLiteral("cmdListValue"));
-    m_value->setFlat(true);
+    m_value = dropDownButton("cmdListValue", [this] { buildValue(); }, m_menu);
     QFont font = m_value->font();
     font.setPixelSize(kValuePixels);
     m_value->setFont(font);
-    m_value->setIcon(CvIcons::icon(QStringLiteral("expand_more"), {kIconSize, kIconSize}));
-    m_value->setLayoutDirection(Qt::RightToLeft);
-    m_menu = new QMenu(m_value);
-    // The menu's own entries carry no tooltips.
-    m_menu->setToolTipsVisible(false);
-    // The button sets its icon after its text by its direction; its menu reads left to right.
-    m_menu->setLayoutDirection(Qt::LeftToRight);
-    connect(m_menu, &QMenu::aboutToShow, this, [this] { buildValue(); });
-    m_value->setMenu(m_menu);
     row->addWidget(m_value);
     if (m_services.connectionMgr.find(m_uniqueId))
         connect(&m_controller, &ComparePaneController::changed, this, &CmdListMenu::onControllerNofity);

@@ -16,6 +16,7 @@
 #include "varnel/util/string_helper.h"
 #include "varnel/view/compare/baseline_menu_entries.h"
 #include "varnel/view/compare/compare_views.h"
+#include "varnel/view/compare/drop_down_button.h"
 #include "varnel/widget/cv/cv_icons.h"
 #include "varnel/widget/cv/cv_label.h"
 #include "varnel/widget/cv/cv_pop_menu.h"
@@ -180,18 +181,10 @@ QWidget* CompareDialog::buildSides()
     auto* row = new QHBoxLayout(sides);
     row->setContentsMargins(0, 0, 0, 0);
     for (const CompareViewSide side : {CompareViewSide::Left, CompareViewSide::Right}) {
-        auto* button = new QPushButton();
-        button->setObjectName(side == CompareViewSide::Left ? QStringLiteral("leftSide") : QStringLiteral("rightSide"));
-        button->setFlat(true);
-        button->setIcon(CvIcons::icon(QStringLiteral("expand_more"), {kIconSize, kIconSize}));
-        button->setLayoutDirection(Qt::RightToLeft);
-        auto* menu = new QMenu(button);
-        // The button sets its icon after its text by its direction; its menu reads left to right.
-        menu->setLayoutDirection(Qt::LeftToRight);
+        QMenu*& menu = side == CompareViewSide::Left ? m_leftMenu : m_rightMenu;
+        QPushButton* button = dropDownButton(side == CompareViewSide::Left ? "leftSide" : "rightSide",
+                                             [this, side] { fillSideMenu(side); }, menu);
         (side == CompareViewSide::Left ? m_left : m_right) = button;
-        (side == CompareViewSide::Left ? m_leftMenu : m_rightMenu) = menu;
-        connect(menu, &QMenu::aboutToShow, this, [this, side] { fillSideMenu(side); });
-        button->setMenu(menu);
         row->addWidget(button, 1);
     }
     return sides;
