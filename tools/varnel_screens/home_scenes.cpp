@@ -116,13 +116,9 @@ private:
     bool m_live;
 };
 
-void addPictureTab(const QString& name, bool live, const QString& screen)
+// Adds a tab of the connection whose session shows the screen, and gives it.
+Connection* addPictureSession(const std::shared_ptr<ConnectionData>& data, bool live, const QString& screen)
 {
-    auto data = std::make_shared<ConnectionData>();
-    data->isLocal = true;
-    data->name = name;
-    data->hostname(name);
-    data->mgmtIp(QStringLiteral("10.20.0.1"));
     auto session = std::make_unique<PictureSession>(data, live);
     session->terminal().write(screen);
     App& application = app();
@@ -130,6 +126,17 @@ void addPictureTab(const QString& name, bool live, const QString& screen)
     application.connectionMgr().add(std::make_unique<Connection>(
         data, std::move(session), std::move(recorder),
         Connection::Services{application.config(), application.log(), application.executionLogMgr()}));
+    return application.connectionMgr().find(data->uniqueId());
+}
+
+void addPictureTab(const QString& name, bool live, const QString& screen)
+{
+    auto data = std::make_shared<ConnectionData>();
+    data->isLocal = true;
+    data->name = name;
+    data->hostname(name);
+    data->mgmtIp(QStringLiteral("10.20.0.1"));
+    addPictureSession(data, live, screen);
 }
 
 // Four tabs, the first of them live and the second selected, the third with a long name.
@@ -320,15 +327,8 @@ struct CompareSceneTab {
         data->mgmtIp(QStringLiteral("10.20.0.1"));
         data->domainId = QStringLiteral("D1");
         data->devId(QStringLiteral("dev-1"));
-        const QString screen = version(11) + QStringLiteral("core-rtr-01>");
-        auto session = std::make_unique<PictureSession>(data, true);
-        session->terminal().write(screen);
+        connection = addPictureSession(data, true, version(11) + QStringLiteral("core-rtr-01>"));
         App& application = app();
-        auto recorder = std::make_unique<CliRecorder>(data->uniqueId(), application.localCmdDb(), application.log());
-        application.connectionMgr().add(std::make_unique<Connection>(
-            data, std::move(session), std::move(recorder),
-            Connection::Services{application.config(), application.log(), application.executionLogMgr()}));
-        connection = application.connectionMgr().find(data->uniqueId());
         for (int minute : {11, 12}) {
             LocalCmd cmd;
             cmd.connId = data->uniqueId();

@@ -113,22 +113,28 @@ QCoro::Task<> CompareDialogState::doCompare(CompareItem left, CompareItem right)
 
 QCoro::Task<> CompareDialogState::onSelectedCommandLeft(CompareChoice choice)
 {
-    const CompareItem item = itemOf(choice);
-    if (CompareItems::same(item, m_leftCmd))
-        co_return;
-    m_leftCmd = item;
-    Q_EMIT changed();
-    co_await doCompare(item, {});
+    co_await onSelectedCommand(CompareViewSide::Left, choice);
 }
 
 QCoro::Task<> CompareDialogState::onSelectedCommandRight(CompareChoice choice)
 {
+    co_await onSelectedCommand(CompareViewSide::Right, choice);
+}
+
+QCoro::Task<> CompareDialogState::onSelectedCommand(CompareViewSide side, CompareChoice choice)
+{
+    const bool left = side == CompareViewSide::Left;
+    CompareItem& shown = left ? m_leftCmd : m_rightCmd;
     const CompareItem item = itemOf(choice);
-    if (CompareItems::same(item, m_rightCmd))
+    if (CompareItems::same(item, shown))
         co_return;
-    m_rightCmd = item;
+    shown = item;
     Q_EMIT changed();
-    co_await doCompare({}, item);
+    // The other side keeps the text it has.
+    if (left)
+        co_await doCompare(item, {});
+    else
+        co_await doCompare({}, item);
 }
 
 QList<CVMenuItem> CompareDialogState::compareViewMenu(QWidget* context, Terminal& terminal)

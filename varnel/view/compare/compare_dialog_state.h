@@ -67,6 +67,8 @@ Q_SIGNALS:
     void changed();
 
 private:
+    QCoro::Task<> onSelectedCommand(CompareViewSide side, CompareChoice choice);
+
     CompareServices m_services;
     QString m_uniqueId;
     CompareController m_controller;

@@ -21,19 +21,6 @@
 
 namespace {
 
-BaselineCmd serverEntry(int i)
-{
-    BaselineCmd baseline;
-    baseline.command = "show version";
-    baseline.executeTime = QDateTime(QDate(2025, 1, 1), QTime(8, 0)).addSecs(60 * i);
-    baseline.location = QStringLiteral("{\"devId\":\"dev-1\",\"entry\":%1}").arg(i);
-    TagInfo manual;
-    manual.id = "tag-" + QString::number(i);
-    manual.tagName = "weekly";
-    baseline.tags = {manual};
-    return baseline;
-}
-
 class BaselineMenuTest : public CompareFixture {
 protected:
     BaselineMenu* makeMenu(Connection& connection, BaselineMenu::Handlers handlers = {})
@@ -54,9 +41,6 @@ protected:
     }
     static void fill(Connection& connection, int server, int local)
     {
-        QList<BaselineCmd> servers;
-        for (int i = 0; i < server; ++i)
-            servers.append(serverEntry(i));
         QList<LocalCmd> locals;
         for (int i = 0; i < local; ++i) {
             LocalCmd cmd;
@@ -66,7 +50,7 @@ protected:
             locals.append(cmd);
         }
         ComparePaneController& pane = connection.cmparePaneController();
-        pane.setServerBaseineList(servers);
+        pane.setServerBaseineList(serverEntries(server));
         pane.setLocalBaseineList(locals);
     }
 

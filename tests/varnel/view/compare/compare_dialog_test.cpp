@@ -23,23 +23,6 @@
 
 namespace {
 
-BaselineCmd serverEntry(int i)
-{
-    BaselineCmd baseline;
-    baseline.command = "show version";
-    baseline.executeTime = QDateTime(QDate(2025, 1, 1), QTime(8, 0)).addSecs(60 * i);
-    baseline.location = QStringLiteral("{\"devId\":\"dev-1\",\"entry\":%1}").arg(i);
-    return baseline;
-}
-
-QList<BaselineCmd> serverEntries(int n)
-{
-    QList<BaselineCmd> list;
-    for (int i = 0; i < n; ++i)
-        list.append(serverEntry(i));
-    return list;
-}
-
 class CompareDialogTest : public CompareFixture {
 protected:
     // The dialog over the state, opened on its first compare unless told otherwise.

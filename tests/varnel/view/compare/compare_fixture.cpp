@@ -39,6 +39,27 @@ LocalCmd CompareFixture::record(const Connection& connection, const QString& com
     return cmd;
 }
 
+BaselineCmd CompareFixture::serverEntry(int i)
+{
+    BaselineCmd baseline;
+    baseline.command = "show version";
+    baseline.executeTime = QDateTime(QDate(2025, 1, 1), QTime(8, 0)).addSecs(60 * i);
+    baseline.location = QStringLiteral("{\"devId\":\"dev-1\",\"entry\":%1}").arg(i);
+    TagInfo manual;
+    manual.id = "tag-" + QString::number(i);
+    manual.tagName = "weekly";
+    baseline.tags = {manual};
+    return baseline;
+}
+
+QList<BaselineCmd> CompareFixture::serverEntries(int n)
+{
+    QList<BaselineCmd> list;
+    for (int i = 0; i < n; ++i)
+        list.append(serverEntry(i));
+    return list;
+}
+
 void CompareFixture::failCompares()
 {
     services->compareEnv = [this] {

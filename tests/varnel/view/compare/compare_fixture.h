@@ -27,6 +27,11 @@ protected:
     Connection& open(std::shared_ptr<ConnectionData> data);
     // Stores a record of the session, the given seconds after a fixed start, and gives it.
     LocalCmd record(const Connection& connection, const QString& command, const QString& output, int second);
+    // Entry i of a server history of "show version": a minute apart from 2025-01-01 08:00, with a
+    // manual tag "weekly" of id "tag-<i>".
+    static BaselineCmd serverEntry(int i);
+    // Entries 0 .. n - 1.
+    static QList<BaselineCmd> serverEntries(int n);
     // A back end that fails every compare.
     void failCompares();
 

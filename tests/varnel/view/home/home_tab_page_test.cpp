@@ -223,6 +223,23 @@ protected:
         return helper.getMultiLineText(0, helper.getLineCount());
     }
 
+    // Opens the rig's device as a tab, accepting its host key, and gives the tab's page once the
+    // device's prompt shows; null when it does not.
+    HomeTabPage* openAtPrompt()
+    {
+        auto data = device();
+        const QString id = data->uniqueId();
+        awaitTask(sessions.mgr->openConnection(data));
+        HomeTabPage* page = main->findChild<HomeTabView*>()->page(id);
+        if (!page || !waitUntil([&] { return screen().contains("Store key in cache?") || screen().contains("R1>"); }, 30000))
+            return nullptr;
+        if (screen().contains("Store key in cache?")) {
+            QTest::keyClicks(&terminal(page), "y");
+            QTest::keyClick(&terminal(page), Qt::Key_Return);
+        }
+        return waitUntil([&] { return screen().trimmed().endsWith("R1>"); }, 30000) ? page : nullptr;
+    }
+
     const DeviceRig* rig = nullptr;
     PuttyHome home;
     PuttyTerminalFactory plinkSessions;
@@ -230,18 +247,8 @@ protected:
 
 TEST_F(HomeTabPageLiveTest, ASessionReachesThePromptAndTypedKeysReachTheDeviceCtrlCIncluded)
 {
-    auto data = device();
-    const QString id = data->uniqueId();
-    awaitTask(sessions.mgr->openConnection(data));
-    HomeTabPage* page = main->findChild<HomeTabView*>()->page(id);
-    ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return screen().contains("Store key in cache?") || screen().contains("R1>"); }, 30000))
-        << screen().toStdString();
-    if (screen().contains("Store key in cache?")) {
-        QTest::keyClicks(&terminal(page), "y");
-        QTest::keyClick(&terminal(page), Qt::Key_Return);
-    }
-    ASSERT_TRUE(waitUntil([&] { return screen().trimmed().endsWith("R1>"); }, 30000)) << screen().toStdString();
+    HomeTabPage* page = openAtPrompt();
+    ASSERT_NE(page, nullptr) << screen().toStdString();
 
     QTest::keyClicks(&terminal(page), "show running-config");
     QTest::keyClick(&terminal(page), Qt::Key_Return);
@@ -304,21 +311,12 @@ TEST_F(HomeTabPageLiveTest, ThePaneUnderTheTerminalComparesTwoRunsOfShowVersionW
     awaitTask(sessions.localCmdDb->init());
     // The prompts by which the recorder knows an output has ended.
     CommandLineParser::loadParserRule(sessions.config, sessions.log.log());
-    auto data = device();
-    const QString id = data->uniqueId();
-    awaitTask(sessions.mgr->openConnection(data));
-    HomeTabPage* page = main->findChild<HomeTabView*>()->page(id);
-    ASSERT_NE(page, nullptr);
+    HomeTabPage* page = openAtPrompt();
+    ASSERT_NE(page, nullptr) << screen().toStdString();
+    const QString id = page->uniqueId();
     ComparePane* pane = page->comparePane();
     ASSERT_NE(pane, nullptr);
     EXPECT_EQ(pane->currentHeight(), ComparePane::kCollapsedHeight);
-    ASSERT_TRUE(waitUntil([&] { return screen().contains("Store key in cache?") || screen().contains("R1>"); }, 30000))
-        << screen().toStdString();
-    if (screen().contains("Store key in cache?")) {
-        QTest::keyClicks(&terminal(page), "y");
-        QTest::keyClick(&terminal(page), Qt::Key_Return);
-    }
-    ASSERT_TRUE(waitUntil([&] { return screen().trimmed().endsWith("R1>"); }, 30000)) << screen().toStdString();
     // A prompt on a line of its own, away from the login's password line.
     QTest::keyClick(&terminal(page), Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return screen().trimmed().endsWith("\nR1>"); }, 15000)) << screen().toStdString();
