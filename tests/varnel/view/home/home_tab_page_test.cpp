@@ -343,7 +343,8 @@ TEST_F(HomeTabPageLiveTest, ThePaneUnderTheTerminalComparesTwoRunsOfShowVersionW
     pane->compareButton()->click();
     ASSERT_TRUE(waitUntil([&] { return pane->resultShown(); }, 15000));
     EXPECT_EQ(pane->countButton()->text(), "1 changes");
-    EXPECT_EQ(pane->currentHeight(), ComparePane::kExpandedHeight);
+    // The compare opened the pane; its animation may still be overshooting.
+    EXPECT_TRUE(waitUntil([&] { return pane->currentHeight() == ComparePane::kExpandedHeight; }, 3000));
     EXPECT_TRUE(pane->views()->isVisible());
 
     // The one changed row shows both lines, with the differing digit highlighted on each side.
