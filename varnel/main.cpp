@@ -10,6 +10,7 @@
 #include "varnel/widget/connection_launcher.h"
 #include "varnel/test_login.h"
 #include "varnel/util/error_hooks.h"
+#include "varnel/util/file_sys.h"
 #include "varnel/util/guarded_task.h"
 #include "varnel/util/launch_info_parser.h"
 #include "varnel/util/log_mask.h"
@@ -18,6 +19,7 @@
 #include "varnel/mgr/connection.h"
 #include "varnel/mgr/connection_mgr.h"
 #include "varnel/model/connection_data.h"
+#include "varnel/view/compare/compare_services.h"
 #include "varnel/view/connection/jumpbox_manger_page.h"
 #include "varnel/view/connection/login_template_manger_page.h"
 #include "varnel/view/connection/private_key_manger_page.h"
@@ -42,6 +44,30 @@ LoginMaterialServices loginMaterialServices()
                 return selected ? WebScope{selected->data().tenantId, selected->data().domainId} : WebScope{};
             },
             application.jumpboxTest()};
+}
+
+// The same services for every tab's compare pane.
+std::shared_ptr<const CompareServices> compareServices()
+{
+    App& application = app();
+    const auto findSession = [](const QString& uniqueId) -> std::shared_ptr<const ConnectionData> {
+        const Connection* connection = app().connectionMgr().find(uniqueId);
+        return connection ? connection->connectionData() : nullptr;
+    };
+    return std::make_shared<const CompareServices>(CompareServices{
+        application.connectionMgr(),
+        application.localCmdDb(),
+        application.web(),
+        application.fullCmdMgr(),
+        application.limitCmdMgr(),
+        application.utilFunctions(),
+        application.toastNotification(),
+        application.log(),
+        [] { return CompareController::productEnv(app().config(), app().fileSys().getTempDir(), app().log()); },
+        ScheduleServices{application.web(), application.fullCmdMgr(), application.limitCmdMgr(),
+                         application.deviceIconMgr(), application.toastNotification(), application.log(), findSession},
+        CompareScreens{},
+    });
 }
 
 } // namespace
@@ -129,6 +155,7 @@ HomeServices VarnelMain::homeServices()
             co_await std::move(opening);
         },
         [] { return app().onQuit(); },
+        compareServices(),
     };
 }
 

@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QCryptographicHash>
+#include <QDate>
 #include <QHash>
 #include <QImage>
 
@@ -87,8 +88,7 @@ json hubdeckFullCmds()
 
 json hubdeckBaselineEntry(const QString& devId, const QString& command, int i)
 {
-    const std::string day = (i < 9 ? "2026-01-0" : "2026-01-") + std::to_string(i + 1);
-    const std::string time = day + "T08:00:00Z";
+    const std::string time = QDate(2026, 1, 1).addDays(i).toString(Qt::ISODate).toStdString() + "T08:00:00Z";
     return {{"command", command.toStdString()},
             {"executeTime", time},
             {"location", {{"devId", devId.toStdString()}, {"entry", i}}},

@@ -111,6 +111,8 @@ bool DeviceCli::command(const std::string& line)
         showBig(w[2]);
     else if (w.size() == 3 && verb == "terminal" && w[1] == "length")
         setTerminalLength(w[2]);
+    else if (verb == "tick" && w.size() == 1)
+        ++m_uptimeMinutes;
     else if (verb == "slow" && w.size() == 1)
         slow();
     else if (verb == "challenge" && w.size() == 1 && !m_config.challengeKey.empty()) {
@@ -143,7 +145,7 @@ void DeviceCli::showVersion()
                "Technical Support: none, this is a test device\r\n"
                "\r\n"
                "ROM: Bootstrap program is simulated\r\n"
-               "\r\n" + h + " uptime is 3 weeks, 2 days, 4 hours, 11 minutes\r\n"
+               "\r\n" + h + " uptime is 3 weeks, 2 days, 4 hours, " + std::to_string(m_uptimeMinutes) + " minutes\r\n"
                "System returned to ROM by power-on\r\n"
                "System image file is \"flash:devsim-router-1.4.2.bin\"\r\n"
                "\r\n"

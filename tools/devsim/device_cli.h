@@ -36,5 +36,7 @@ private:
     TerminalIo& m_io;
     DevsimConfig m_config;
     bool m_privileged = false;
+    // "tick" moves the uptime on, so that two runs of "show version" differ.
+    int m_uptimeMinutes = 11;
     int m_pageLength = 23;
 };

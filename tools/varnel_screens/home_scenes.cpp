@@ -18,6 +18,13 @@
 #include "varnel/model/login_status.h"
 #include "varnel/util/file_sys.h"
 #include "varnel/util/guarded_task.h"
+#include "varnel/compare/compare_pane_controller.h"
+#include "varnel/mgr/local_cmd_db.h"
+#include "varnel/view/compare/baseline_menu.h"
+#include "varnel/view/compare/cmd_list_menu.h"
+#include "varnel/view/compare/compare_dialog.h"
+#include "varnel/view/compare/compare_pane.h"
+#include "varnel/view/compare/history_page.h"
 #include "varnel/view/home/home_login_state.h"
 #include "varnel/view/home/home_menu.h"
 #include "varnel/view/home/home_menu_bar.h"
@@ -114,13 +121,9 @@ private:
     bool m_live;
 };
 
-void addPictureTab(const QString& name, bool live, const QString& screen)
+// Adds a tab of the connection whose session shows the screen, and gives it.
+Connection* addPictureSession(const std::shared_ptr<ConnectionData>& data, bool live, const QString& screen)
 {
-    auto data = std::make_shared<ConnectionData>();
-    data->isLocal = true;
-    data->name = name;
-    data->hostname(name);
-    data->mgmtIp(QStringLiteral("10.20.0.1"));
     auto session = std::make_unique<PictureSession>(data, live);
     session->terminal().write(screen);
     App& application = app();
@@ -128,6 +131,17 @@ void addPictureTab(const QString& name, bool live, const QString& screen)
     application.connectionMgr().add(std::make_unique<Connection>(
         data, std::move(session), std::move(recorder),
         Connection::Services{application.config(), application.log(), application.executionLogMgr()}));
+    return application.connectionMgr().find(data->uniqueId());
+}
+
+void addPictureTab(const QString& name, bool live, const QString& screen)
+{
+    auto data = std::make_shared<ConnectionData>();
+    data->isLocal = true;
+    data->name = name;
+    data->hostname(name);
+    data->mgmtIp(QStringLiteral("10.20.0.1"));
+    addPictureSession(data, live, screen);
 }
 
 // Four tabs, the first of them live and the second selected, the third with a long name.
@@ -370,6 +384,139 @@ QList<Scene> loginScenes()
 
 } // namespace
 
+
+// A tab of a server device over the Hubdeck test server, with two recorded runs of a command whose
+// output changed between them, and its compare pane.
+struct CompareSceneTab {
+    CompareSceneTab()
+    {
+        ensureApp();
+        // The shipped settings, which give the compare its row limit.
+        app().config().init(FileSys::getFixConfigFile(), settings.filePath("varnel.ini"), FileSys::getReleaseInfoFile());
+        server.start();
+        server.acceptToken(QStringLiteral("scene-token"));
+        app().web().setApiServerUrl(server.baseUrl());
+        app().web().setAccessToken(QStringLiteral("scene-token"));
+        // The store of the scene's own data folder, opened without asking other instances.
+        QCoro::waitFor(app().localCmdDb().openDb());
+        window = homeWindow(true);
+        // Wide enough for the whole title bar of the pane.
+        window->resize(1400, 720);
+        auto data = std::make_shared<ConnectionData>();
+        data->name = QStringLiteral("core-rtr-01");
+        data->hostname(data->name);
+        data->mgmtIp(QStringLiteral("10.20.0.1"));
+        data->domainId = QStringLiteral("D1");
+        data->devId(QStringLiteral("dev-1"));
+        connection = addPictureSession(data, true, version(11) + QStringLiteral("core-rtr-01>"));
+        App& application = app();
+        for (int minute : {11, 12}) {
+            LocalCmd cmd;
+            cmd.connId = data->uniqueId();
+            cmd.time = LocalCmd::Time(std::chrono::seconds(1'798'000'000 + 60 * minute));
+            cmd.command = QStringLiteral("show version");
+            cmd.deviceName = data->name;
+            cmd.promptCmd = QStringLiteral("core-rtr-01>show version");
+            cmd.data = version(minute);
+            cmd.dataSize = static_cast<int>(cmd.data.size());
+            QCoro::waitFor(application.localCmdDb().saveCommand(cmd));
+        }
+        pane = window->findChild<ComparePane*>();
+        Q_EMIT connection->cliRecorder().changed();
+        settle([&] { return connection->cmparePaneController().cmdList().size() == 2 && !pane->refreshing(); });
+    }
+    ~CompareSceneTab()
+    {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (auto* menu = qobject_cast<QMenu*>(top))
+                menu->close();
+        }
+        closeTabs();
+        setLoggedIn(false);
+    }
+
+    static QString version(int minute)
+    {
+        return QStringLiteral("core-rtr-01>show version\r\nSimulated Router Software, Version 1.4(2)\r\n"
+                              "ROM: Bootstrap program is simulated\r\n"
+                              "core-rtr-01 uptime is 3 weeks, 2 days, 4 hours, %1 minutes\r\n"
+                              "System image file is \"flash:devsim-router-1.4.2.bin\"\r\n"
+                              "Configuration register is 0x0101\r\n")
+            .arg(minute);
+    }
+
+    // The earlier run as the baseline, compared.
+    void compare()
+    {
+        QCoro::waitFor(pane->baselineMenu()->onSelectedBaseline(BaselineMenu::kLocalBase));
+        settle([&] { return pane->compareController().rightText().contains("11 minutes"); });
+        spawnGuarded(pane->onPressedCompare());
+        settle([&] { return pane->resultShown() && pane->currentHeight() == ComparePane::kExpandedHeight; });
+        // The views fit their terminals to the opened pane after a frame.
+        QElapsedTimer frames;
+        frames.start();
+        settle([&] { return frames.elapsed() > 300; });
+    }
+    void popUp(QMenu* menu, QWidget* under)
+    {
+        // Above the title bar: the pane lies at the bottom of the window.
+        menu->popup(under->mapToGlobal(QPoint(0, -menu->sizeHint().height())));
+        QCoreApplication::processEvents();
+    }
+
+    QTemporaryDir settings;
+    HubdeckServer server;
+    std::unique_ptr<MainWindow> window;
+    Connection* connection = nullptr;
+    ComparePane* pane = nullptr;
+};
+
+QList<Scene> compareScreenScenes()
+{
+    QList<Scene> scenes;
+    scenes.append({QStringLiteral("compare-pane-changes"), [] {
+                       CompareSceneTab tab;
+                       tab.compare();
+                       return shoot(tab.window.get());
+                   }});
+    scenes.append({QStringLiteral("compare-dialog"), [] {
+                       CompareSceneTab tab;
+                       tab.compare();
+                       spawnGuarded(tab.pane->onPressedChanges());
+                       settle([&] {
+                           auto* dialog = tab.window->findChild<CompareDialog*>();
+                           return dialog && dialog->state().controller().status() == CompareStatus::compared;
+                       });
+                       return shoot(tab.window.get());
+                   }});
+    scenes.append({QStringLiteral("compare-cmd-list-menu"), [] {
+                       CompareSceneTab tab;
+                       tab.popUp(tab.pane->cmdListMenu()->buildValue(), tab.pane->cmdListMenu());
+                       return shoot(tab.window.get());
+                   }});
+    scenes.append({QStringLiteral("compare-baseline-menu"), [] {
+                       CompareSceneTab tab;
+                       settle([&] { return tab.connection->cmparePaneController().serverBaseineList().size() == 10; });
+                       tab.popUp(tab.pane->baselineMenu()->build(), tab.pane->baselineMenu());
+                       return shoot(tab.window.get());
+                   }});
+    scenes.append({QStringLiteral("compare-history-page"), [] {
+                       CompareSceneTab tab;
+                       spawnGuarded(HistoryPage::show(tab.window.get(), *VarnelMain::homeServices().compare,
+                                                      QStringLiteral("show version"),
+                                                      tab.connection->data().uniqueId()));
+                       HistoryPage* page = nullptr;
+                       settle([&] {
+                           page = tab.window->findChild<HistoryPage*>();
+                           return page && !page->state().historyList.isEmpty();
+                       });
+                       if (page)
+                           QCoro::waitFor(page->onTapHistoryList(0));
+                       return shoot(tab.window.get());
+                   }});
+    return scenes;
+}
+
 QList<Scene> homeScenes()
 {
     QList<Scene> scenes;
@@ -439,5 +586,6 @@ QList<Scene> homeScenes()
     scenes.append(incidentScene(QStringLiteral("home-incident-menu"), 1280, QStringLiteral("incidentDropdown")));
     scenes.append(incidentScene(QStringLiteral("home-incident-messages"), 1280, QStringLiteral("messageDropdown")));
     scenes.append(loginScenes());
+    scenes += compareScreenScenes();
     return scenes;
 }

@@ -152,7 +152,14 @@ TEST(DevsimTest, CommandsAnswerAsARouterDoes)
 
     d->send("show version\r");
     ASSERT_TRUE(d->waitFor("Configuration register is 0x0101\r\nEDGE7>"));
-    EXPECT_TRUE(d->take().contains("EDGE7 uptime is"));
+    EXPECT_TRUE(d->take().contains("EDGE7 uptime is 3 weeks, 2 days, 4 hours, 11 minutes\r\n"));
+    // "tick" moves the uptime on, so that the next run differs by that line.
+    d->send("tick\r");
+    ASSERT_TRUE(d->waitFor("tick\r\nEDGE7>"));
+    d->take();
+    d->send("show version\r");
+    ASSERT_TRUE(d->waitFor("Configuration register is 0x0101\r\nEDGE7>"));
+    EXPECT_TRUE(d->take().contains("EDGE7 uptime is 3 weeks, 2 days, 4 hours, 12 minutes\r\n"));
 
     d->send("show nothing\r");
     ASSERT_TRUE(d->waitFor("show nothing\r\n% Invalid input detected at '^' marker.\r\nEDGE7>"));

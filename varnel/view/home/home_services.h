@@ -28,6 +28,7 @@ class ToastNotification;
 class UrlOpener;
 class UtilFunctions;
 class WebClient;
+struct CompareServices;
 struct LoginServices;
 struct MenuScreens;
 
@@ -72,6 +73,8 @@ struct HomeServices {
     std::function<QCoro::Task<>(QWidget* context, SearchDeviceInfo device, QString incidentId)> addNewConnectionByDevice;
     // Ends the sessions and the server login before the window closes.
     std::function<QCoro::Task<>()> onQuit;
+    // What each tab's compare pane works with.
+    std::shared_ptr<const CompareServices> compare;
 };
 
 // Opens the login page over the context's window with the form; when it closes, the pending

@@ -17,6 +17,7 @@
 #include "varnel/pentrel/pentrel_helper.h"
 #include "varnel/util/guarded_task.h"
 #include "varnel/util/window_shortcut.h"
+#include "varnel/view/compare/compare_pane.h"
 #include "varnel/view/putty_terminal_view.h"
 #include "varnel/widget/cv/cv_pop_menu.h"
 #include "varnel/widget/cv/toast_notification.h"
@@ -50,12 +51,9 @@ HomeTabPage::HomeTabPage(QString uniqueId, const HomeServices& services, QWidget
         connection->session(), connection->pentrelController().scrollController(),
         [this](QPoint at) { spawnGuarded(onTerminalViewMenu(at)); }, connection->terminalViewController(), this);
     column->addWidget(m_terminalView, 1);
-    // The compare pane's place: it has no height until the pane is there.
-    auto* comparePane = new QWidget(this);
-    comparePane->setObjectName(QStringLiteral("comparePane"));
-    comparePane->setMaximumHeight(kComparePaneMaxHeight);
-    comparePane->setFixedHeight(0);
-    column->addWidget(comparePane);
+    m_comparePane = new ComparePane(*m_services.compare, m_uniqueId, kComparePaneMaxHeight,
+                                    connection->cmparePaneController(), this);
+    column->addWidget(m_comparePane);
     onListenBatchCommandMgr();
     connect(&m_services.batchCmdMgr, &BatchCommandMgr::changed, this, &HomeTabPage::onListenBatchCommandMgr);
 }

@@ -10,10 +10,11 @@
 #include "varnel/widget/cv/cv_menu_item.h"
 
 class BatchCommandView;
+class ComparePane;
 class PuttyTerminalView;
 class QKeyEvent;
 
-// The content of one session tab: the session's terminal over the compare pane's place. It keeps
+// The content of one session tab: the session's terminal over its compare pane. It keeps
 // only the session's unique id and finds the session when it is built; it gives the terminal its
 // copy, paste and find keys and its context menu, all acting on the selected session.
 class HomeTabPage : public QWidget {
@@ -26,6 +27,8 @@ public:
     PuttyTerminalView* terminalView() const { return m_terminalView; }
     // Null while the batch bars are hidden.
     BatchCommandView* batchView() const { return m_batchView; }
+    // Null when the session was gone at the build.
+    ComparePane* comparePane() const { return m_comparePane; }
     void onListenBatchCommandMgr();
 
     // Copy, paste and find; true when the key was one of them.
@@ -45,4 +48,5 @@ private:
     HomeServices m_services;
     PuttyTerminalView* m_terminalView = nullptr;
     BatchCommandView* m_batchView = nullptr;
+    ComparePane* m_comparePane = nullptr;
 };

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QTest>
 
+#include "tests/support/test_compare_services.h"
 #include "varnel/mgr/connection_mgr.h"
 #include "varnel/net/web_client.h"
 #include "varnel/util/file_sys.h"
@@ -70,6 +71,7 @@ HomeFixture::HomeFixture(const QByteArray& userSettings)
                   loginStatus.onLogout();
               }
           },
+          testCompareServices(sessions, utils, toast, deviceIcons, sessions.dir.path()),
       }
 {
 }

@@ -4,6 +4,7 @@
 
 #include <QClipboard>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QGuiApplication>
 #include <QTest>
 #include <QUrl>
@@ -12,21 +13,28 @@
 #include "pentrel/frontend/terminal_view.h"
 #include "pentrel/terminal/terminal.h"
 #include "tests/support/await_task.h"
+#include "varnel/widget/cv/link.h"
 #include "tests/support/device_rig.h"
 #include "tests/support/fake_session.h"
 #include "tests/support/plink_processes.h"
 #include "tests/support/putty_home.h"
 #include "tests/varnel/view/home/home_fixture.h"
+#include "varnel/compare/compare_pane_controller.h"
 #include "varnel/mgr/connection.h"
 #include "varnel/mgr/connection_mgr.h"
+#include "varnel/mgr/local_cmd_db.h"
 #include "varnel/mgr/session_factory.h"
 #include "varnel/model/connection_data.h"
 #include "varnel/model/shared_device_setting.h"
 #include "varnel/net/web_client.h"
 #include "varnel/pentrel/pentrel_helper.h"
+#include "varnel/putty/command_line_parser.h"
 #include "varnel/putty/putty_terminal.h"
 #include "varnel/util/guarded_task.h"
 #include "varnel/util/json_util.h"
+#include "varnel/view/compare/baseline_menu.h"
+#include "varnel/view/compare/compare_pane.h"
+#include "varnel/view/compare/compare_views.h"
 #include "varnel/view/home/batch_command_view.h"
 #include "varnel/view/home/home_tab_view.h"
 #include "varnel/view/putty_terminal_view.h"
@@ -215,6 +223,23 @@ protected:
         return helper.getMultiLineText(0, helper.getLineCount());
     }
 
+    // Opens the rig's device as a tab, accepting its host key, and gives the tab's page once the
+    // device's prompt shows; null when it does not.
+    HomeTabPage* openAtPrompt()
+    {
+        auto data = device();
+        const QString id = data->uniqueId();
+        awaitTask(sessions.mgr->openConnection(data));
+        HomeTabPage* page = main->findChild<HomeTabView*>()->page(id);
+        if (!page || !waitUntil([&] { return screen().contains("Store key in cache?") || screen().contains("R1>"); }, 30000))
+            return nullptr;
+        if (screen().contains("Store key in cache?")) {
+            QTest::keyClicks(&terminal(page), "y");
+            QTest::keyClick(&terminal(page), Qt::Key_Return);
+        }
+        return waitUntil([&] { return screen().trimmed().endsWith("R1>"); }, 30000) ? page : nullptr;
+    }
+
     const DeviceRig* rig = nullptr;
     PuttyHome home;
     PuttyTerminalFactory plinkSessions;
@@ -222,18 +247,8 @@ protected:
 
 TEST_F(HomeTabPageLiveTest, ASessionReachesThePromptAndTypedKeysReachTheDeviceCtrlCIncluded)
 {
-    auto data = device();
-    const QString id = data->uniqueId();
-    awaitTask(sessions.mgr->openConnection(data));
-    HomeTabPage* page = main->findChild<HomeTabView*>()->page(id);
-    ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return screen().contains("Store key in cache?") || screen().contains("R1>"); }, 30000))
-        << screen().toStdString();
-    if (screen().contains("Store key in cache?")) {
-        QTest::keyClicks(&terminal(page), "y");
-        QTest::keyClick(&terminal(page), Qt::Key_Return);
-    }
-    ASSERT_TRUE(waitUntil([&] { return screen().trimmed().endsWith("R1>"); }, 30000)) << screen().toStdString();
+    HomeTabPage* page = openAtPrompt();
+    ASSERT_NE(page, nullptr) << screen().toStdString();
 
     QTest::keyClicks(&terminal(page), "show running-config");
     QTest::keyClick(&terminal(page), Qt::Key_Return);
@@ -289,4 +304,68 @@ TEST_F(HomeTabPageLiveTest, ABatchCommandReachesTwoLiveDevices)
             << screenOf(index).toStdString();
     }
     sessions.mgr->remove(1);
+}
+
+TEST_F(HomeTabPageLiveTest, ThePaneUnderTheTerminalComparesTwoRunsOfShowVersionWithTheChangedCharacters)
+{
+    awaitTask(sessions.localCmdDb->init());
+    // The prompts by which the recorder knows an output has ended.
+    CommandLineParser::loadParserRule(sessions.config, sessions.log.log());
+    HomeTabPage* page = openAtPrompt();
+    ASSERT_NE(page, nullptr) << screen().toStdString();
+    const QString id = page->uniqueId();
+    ComparePane* pane = page->comparePane();
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->currentHeight(), ComparePane::kCollapsedHeight);
+    // A prompt on a line of its own, away from the login's password line.
+    QTest::keyClick(&terminal(page), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return screen().trimmed().endsWith("\nR1>"); }, 15000)) << screen().toStdString();
+    const ComparePaneController& selection = sessions.mgr->find(id)->cmparePaneController();
+    const auto run = [&](const char* command, int records) {
+        QTest::keyClicks(&terminal(page), command);
+        // The recorder reads the command off the line the device echoed.
+        if (!waitUntil([&] { return screen().trimmed().endsWith(QStringLiteral("R1>") + command); }, 10000))
+            return false;
+        QTest::keyClick(&terminal(page), Qt::Key_Return);
+        return waitUntil([&] { return selection.cmdList().size() == records && !pane->refreshing(); }, 15000);
+    };
+    ASSERT_TRUE(run("show version", 1)) << screen().toStdString();
+    // The device's uptime moves on between the two runs.
+    ASSERT_TRUE(run("tick", 2)) << screen().toStdString();
+    ASSERT_TRUE(run("show version", 3)) << screen().toStdString();
+    EXPECT_EQ(selection.selCmdIndex(), 2);
+    ASSERT_TRUE(waitUntil([&] { return selection.localBaseineList().size() == 2; }, 5000));
+
+    awaitTask(pane->baselineMenu()->onSelectedBaseline(BaselineMenu::kLocalBase));
+    CompareController& compare = pane->compareController();
+    ASSERT_TRUE(waitUntil([&] { return compare.rightText().contains("11 minutes"); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return compare.leftText().contains("12 minutes"); }, 5000));
+    pane->compareButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return pane->resultShown(); }, 15000));
+    EXPECT_EQ(pane->countButton()->text(), "1 changes");
+    // The compare opened the pane; its animation may still be overshooting.
+    EXPECT_TRUE(waitUntil([&] { return pane->currentHeight() == ComparePane::kExpandedHeight; }, 3000));
+    EXPECT_TRUE(pane->views()->isVisible());
+
+    // The one changed row shows both lines, with the differing digit highlighted on each side.
+    int changed = 0;
+    const CellAttr highlight = CompareTargetString::buildCellAttr(DiffType::changed);
+    const auto marked = [&](const Terminal& side, int row) {
+        const BufferLine& line = side.buffer().lines()[row];
+        QString cells;
+        for (int column = 0; column < line.length(); ++column)
+            if (line.cellAt(column)->attr() == highlight)
+                cells += line.text().at(column);
+        return cells;
+    };
+    for (int row = 0; row < compare.rows().size(); ++row) {
+        if (compare.rows().at(row).type != DiffType::changed)
+            continue;
+        ++changed;
+        EXPECT_TRUE(compare.terminalLeft().buffer().lines()[row].text().contains("12 minutes"));
+        EXPECT_TRUE(compare.terminalRight().buffer().lines()[row].text().contains("11 minutes"));
+        EXPECT_EQ(marked(compare.terminalLeft(), row), "2");
+        EXPECT_EQ(marked(compare.terminalRight(), row), "1");
+    }
+    EXPECT_EQ(changed, 1);
 }
