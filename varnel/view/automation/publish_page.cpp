@@ -272,8 +272,9 @@ QCoro::Task<std::optional<PublishAttachment>> PublishPage::sessionLogAttachment(
         co_await std::move(warned);
         co_return std::nullopt;
     }
-    std::optional<PublishAttachment> attachment =
-        co_await Background::run<std::optional<PublishAttachment>>([path] { return PublishAttachment::forLogFile(path); });
+    std::function<std::optional<PublishAttachment>()> read = [path] { return PublishAttachment::forLogFile(path); };
+    QFuture<std::optional<PublishAttachment>> reading = Background::run<std::optional<PublishAttachment>>(std::move(read));
+    std::optional<PublishAttachment> attachment = co_await reading;
     co_return attachment;
 }
 
@@ -351,10 +352,12 @@ QCoro::Task<> PublishPage::onPressedPost()
                 continue;
             const QString outputText = *output;
             const QDateTime recorded = localTimeOf(record.time);
-            const PublishAttachment attachment = co_await Background::run<PublishAttachment>(
-                [command = record.command, outputText, recorded] {
-                    return PublishAttachment::forCommand(command, outputText, recorded);
-                });
+            // gzip and Base64 of a large output would hold up the event loop.
+            std::function<PublishAttachment()> compress = [command = record.command, outputText, recorded] {
+                return PublishAttachment::forCommand(command, outputText, recorded);
+            };
+            QFuture<PublishAttachment> compressing = Background::run<PublishAttachment>(std::move(compress));
+            const PublishAttachment attachment = co_await compressing;
             if (stopped())
                 co_return;
             m_services.log.info(Logs::main, "publish attachment add command " + record.command + ", compressed size "
