@@ -18,6 +18,7 @@
 #include "varnel/mgr/connection.h"
 #include "varnel/mgr/connection_mgr.h"
 #include "varnel/model/connection_data.h"
+#include "varnel/view/automation/full_cmd_page.h"
 #include "varnel/view/automation/publish_page.h"
 #include "varnel/view/connection/jumpbox_manger_page.h"
 #include "varnel/view/connection/login_template_manger_page.h"
@@ -154,6 +155,14 @@ MenuScreens& VarnelMain::menuScreens()
         };
         made->prompt = [](QWidget* context) {
             return PromptPage::show(context, {app().config(), app().log()});
+        };
+        made->fullCommands = [](QWidget* context) {
+            App& application = app();
+            return FullCmdPage::show(context, {application.web(), application.fullCmdMgr(), application.domainMgr(),
+                                               application.log(), [] {
+                                                   const Connection* selected = app().connectionMgr().getSelectedConnection();
+                                                   return selected ? selected->data().tenantId : QString();
+                                               }});
         };
         made->incident.publish = [](QWidget* context, QString uniqueId, QString selection) {
             App& application = app();
