@@ -67,8 +67,7 @@ QVariant CliRecordModel::data(const QModelIndex& index, int role) const
     case 2:
         return QString::number(cmd.dataSize);
     default:
-        return TimeHelper::ymdhms12(QDateTime::fromMSecsSinceEpoch(
-            std::chrono::duration_cast<std::chrono::milliseconds>(cmd.time.time_since_epoch()).count()));
+        return TimeHelper::ymdhms12(cmd.dateTime());
     }
 }
 

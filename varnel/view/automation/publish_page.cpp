@@ -44,12 +44,6 @@ constexpr int kMenuCommandLength = 20;
 constexpr qint64 kMiB = 1048576;
 const QString kPostFailed = QStringLiteral("Failed to post to Corvane Hubdeck.");
 
-QDateTime localTimeOf(LocalCmd::Time time)
-{
-    return QDateTime::fromMSecsSinceEpoch(
-        std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count());
-}
-
 QString mapTooltip(const CurSelectedIncidentInfo& selection)
 {
     return "Map Name: " + selection.mapName + "\nRunbook Name: " + selection.runbookName;
@@ -351,7 +345,7 @@ QCoro::Task<> PublishPage::onPressedPost()
             if (!output)
                 continue;
             const QString outputText = *output;
-            const QDateTime recorded = localTimeOf(record.time);
+            const QDateTime recorded = record.dateTime();
             // gzip and Base64 of a large output would hold up the event loop.
             std::function<PublishAttachment()> compress = [command = record.command, outputText, recorded] {
                 return PublishAttachment::forCommand(command, outputText, recorded);

@@ -29,12 +29,6 @@ constexpr int kWidth = 460;
 constexpr int kShownLength = 20;
 constexpr int kPlusSize = 22;
 
-QDateTime localTimeOf(LocalCmd::Time time)
-{
-    return QDateTime::fromMSecsSinceEpoch(
-        std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count());
-}
-
 QCoro::Task<> showSaved(QWidget* context)
 {
     const auto build = [](DialogCloser<bool> close) {
@@ -112,7 +106,7 @@ SaveCmdPage::SaveCmdPage(LocalCmd record, std::shared_ptr<const ConnectionData> 
     form->addWidget(label("Command:"), 1, 0);
     form->addWidget(value(StringHelper::ellipses(m_record.command, kShownLength), "saveCmdCommand"), 1, 1);
     form->addWidget(label("Update Time:"), 2, 0);
-    form->addWidget(value(TimeHelper::ymdhms12(localTimeOf(m_record.time)), "saveCmdTime"), 2, 1);
+    form->addWidget(value(TimeHelper::ymdhms12(m_record.dateTime()), "saveCmdTime"), 2, 1);
     form->addWidget(label("Tag Saved Data:"), 3, 0);
     form->addLayout(m_tagRow, 3, 1);
     form->setColumnStretch(1, 1);
@@ -145,9 +139,13 @@ QCoro::Task<> SaveCmdPage::onPressedAddTag()
     const QPointer<SaveCmdPage> self(this);
     QCoro::Task<std::optional<TagInfo>> asked = AddTagPage::ask(this, m_services.loginStatus.userName());
     const std::optional<TagInfo> tag = co_await std::move(asked);
-    if (!self || !tag)
-        co_return;
-    m_tags.append(*tag);
+    if (self && tag)
+        addTag(*tag);
+}
+
+void SaveCmdPage::addTag(TagInfo tag)
+{
+    m_tags.append(std::move(tag));
     redrawTags();
 }
 

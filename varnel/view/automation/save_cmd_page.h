@@ -31,6 +31,8 @@ public:
     // The output reached the history; a later save sends only the tags.
     bool outputSaved() const { return m_outputSaved; }
 
+    // A tag for the save, as "+" adds it.
+    void addTag(TagInfo tag);
     QCoro::Task<> onPressedSave();
     QCoro::Task<> onPressedAddTag();
 

@@ -22,7 +22,7 @@
 namespace {
 
 constexpr int kWidth = 760;
-constexpr int kOutputHeight = 420;
+constexpr int kOutputHeight = 340;
 const QString kSuffix = QStringLiteral(".txt");
 
 bool writeWhole(const QString& path, const QString& data)
