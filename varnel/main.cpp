@@ -19,6 +19,8 @@
 #include "varnel/mgr/connection.h"
 #include "varnel/mgr/connection_mgr.h"
 #include "varnel/model/connection_data.h"
+#include "varnel/view/automation/full_cmd_page.h"
+#include "varnel/view/automation/publish_page.h"
 #include "varnel/view/compare/compare_services.h"
 #include "varnel/view/connection/jumpbox_manger_page.h"
 #include "varnel/view/connection/login_template_manger_page.h"
@@ -183,6 +185,21 @@ MenuScreens& VarnelMain::menuScreens()
         };
         made->prompt = [](QWidget* context) {
             return PromptPage::show(context, {app().config(), app().log()});
+        };
+        made->fullCommands = [](QWidget* context) {
+            App& application = app();
+            return FullCmdPage::show(context, {application.web(), application.fullCmdMgr(), application.domainMgr(),
+                                               application.log(), [] {
+                                                   const Connection* selected = app().connectionMgr().getSelectedConnection();
+                                                   return selected ? selected->data().tenantId : QString();
+                                               }});
+        };
+        made->incident.publish = [](QWidget* context, QString uniqueId, QString selection) {
+            App& application = app();
+            return PublishPage::show(context, std::move(uniqueId), std::move(selection), std::nullopt,
+                                     {application.connectionMgr(), application.incidentMgr(), application.localCmdDb(),
+                                      application.web(), application.loginStatus(), application.config(),
+                                      application.log()});
         };
         made->about = [](QWidget* context) {
             return AboutDialog::show(context, {app().config(), *app().platform().urlOpener});

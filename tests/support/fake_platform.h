@@ -30,8 +30,9 @@ public:
 // Answers every dialog with the set path, none for a cancel, and keeps the folders asked for.
 class ScriptedFileDialogs final : public FileDialogs {
 public:
-    QCoro::Task<std::optional<QString>> saveFile(QWidget*, QString, QString folder, QString) override
+    QCoro::Task<std::optional<QString>> saveFile(QWidget*, QString, QString folder, QString name) override
     {
+        names.append(name);
         return answer(folder);
     }
     QCoro::Task<std::optional<QString>> openFile(QWidget*, QString, QString folder, QString) override
@@ -45,6 +46,8 @@ public:
 
     std::optional<QString> path;
     QStringList folders;
+    // The file names suggested for saving.
+    QStringList names;
 
 private:
     QCoro::Task<std::optional<QString>> answer(QString folder);

@@ -24,6 +24,7 @@ QList<Scene> kitScenes();
 QList<Scene> controlScenes();
 QList<Scene> compareScenes();
 QList<Scene> scheduleScenes();
+QList<Scene> recordScenes();
 QList<Scene> homeScenes();
 QList<Scene> settingsScenes();
 QList<Scene> connectionScenes();

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include <QDateTime>
 #include <QString>
 
 // One recorded command of a session with the output that followed it.
@@ -18,6 +19,8 @@ struct LocalCmd {
 
     // Microseconds since the epoch: the row's key within its table.
     qint64 id() const { return time.time_since_epoch().count(); }
+    // The time in local time, to the millisecond, for showing and for the server's formats.
+    QDateTime dateTime() const;
 
     // Trims and turns each run of blanks into one blank; other white space stays.
     static QString cleanCommand(const QString& text);
