@@ -19,8 +19,10 @@
 #include "varnel/mgr/connection.h"
 #include "varnel/mgr/connection_mgr.h"
 #include "varnel/model/connection_data.h"
+#include "varnel/view/automation/cli_record_page.h"
 #include "varnel/view/automation/full_cmd_page.h"
 #include "varnel/view/automation/publish_page.h"
+#include "varnel/view/automation/save_cmd_page.h"
 #include "varnel/view/compare/compare_services.h"
 #include "varnel/view/connection/jumpbox_manger_page.h"
 #include "varnel/view/connection/login_template_manger_page.h"
@@ -48,14 +50,63 @@ LoginMaterialServices loginMaterialServices()
             application.jumpboxTest()};
 }
 
+std::shared_ptr<const ConnectionData> findSession(const QString& uniqueId)
+{
+    const Connection* connection = app().connectionMgr().find(uniqueId);
+    return connection ? connection->connectionData() : nullptr;
+}
+
+ScheduleServices scheduleServices()
+{
+    App& application = app();
+    return {application.web(),           application.fullCmdMgr(),        application.limitCmdMgr(),
+            application.deviceIconMgr(), application.toastNotification(), application.log(),
+            findSession};
+}
+
+PublishServices publishServices()
+{
+    App& application = app();
+    return {application.connectionMgr(), application.incidentMgr(), application.localCmdDb(), application.web(),
+            application.loginStatus(),   application.config(),      application.log()};
+}
+
+SaveCmdServices saveCmdServices()
+{
+    App& application = app();
+    return {application.web(), application.fullCmdMgr(), application.loginStatus()};
+}
+
+QCoro::Task<bool> saveRecord(QWidget* context, LocalCmd record, QString uniqueId)
+{
+    const std::shared_ptr<const ConnectionData> session = findSession(uniqueId);
+    if (!session)
+        co_return false;
+    QCoro::Task<std::optional<bool>> saving = SaveCmdPage::show(context, std::move(record), session, saveCmdServices());
+    const std::optional<bool> saved = co_await std::move(saving);
+    co_return saved.value_or(false);
+}
+
+QCoro::Task<> showCliRecords(QWidget* context, QString uniqueId)
+{
+    App& application = app();
+    QCoro::Task<> showing = CliRecordPage::show(
+        context, std::move(uniqueId),
+        {scheduleServices(), saveCmdServices(), {*application.platform().fileDialogs, application.fileSys()},
+         application.localCmdDb(), application.utilFunctions()});
+    co_await std::move(showing);
+}
+
 // The same services for every tab's compare pane.
 std::shared_ptr<const CompareServices> compareServices()
 {
     App& application = app();
-    const auto findSession = [](const QString& uniqueId) -> std::shared_ptr<const ConnectionData> {
-        const Connection* connection = app().connectionMgr().find(uniqueId);
-        return connection ? connection->connectionData() : nullptr;
+    CompareScreens screens;
+    screens.publish = [](QWidget* context, QString uniqueId, QString text, LocalCmd::Time time) {
+        return PublishPage::show(context, std::move(uniqueId), std::move(text), time, publishServices());
     };
+    screens.saveCmd = saveRecord;
+    screens.cliRecords = showCliRecords;
     return std::make_shared<const CompareServices>(CompareServices{
         application.connectionMgr(),
         application.localCmdDb(),
@@ -66,9 +117,8 @@ std::shared_ptr<const CompareServices> compareServices()
         application.toastNotification(),
         application.log(),
         [] { return CompareController::productEnv(app().config(), app().fileSys().getTempDir(), app().log()); },
-        ScheduleServices{application.web(), application.fullCmdMgr(), application.limitCmdMgr(),
-                         application.deviceIconMgr(), application.toastNotification(), application.log(), findSession},
-        CompareScreens{},
+        scheduleServices(),
+        std::move(screens),
     });
 }
 
@@ -195,11 +245,8 @@ MenuScreens& VarnelMain::menuScreens()
                                                }});
         };
         made->incident.publish = [](QWidget* context, QString uniqueId, QString selection) {
-            App& application = app();
             return PublishPage::show(context, std::move(uniqueId), std::move(selection), std::nullopt,
-                                     {application.connectionMgr(), application.incidentMgr(), application.localCmdDb(),
-                                      application.web(), application.loginStatus(), application.config(),
-                                      application.log()});
+                                     publishServices());
         };
         made->about = [](QWidget* context) {
             return AboutDialog::show(context, {app().config(), *app().platform().urlOpener});
