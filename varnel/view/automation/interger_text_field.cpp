@@ -1,5 +1,7 @@
 #include "varnel/view/automation/interger_text_field.h"
 
+#include <limits>
+
 #include <QLineEdit>
 #include <QPointer>
 
@@ -17,7 +19,7 @@ IntergerTextField::IntergerTextField(int value, std::function<void(int)> onChang
     , m_min(min)
 {
     setObjectName(QStringLiteral("intergerTextField"));
-    setFixedWidth(width);
+    setFixedWidth(fieldWidth);
     lineEdit()->setTextMargins(5, 0, 5, 0);
     lineEdit()->setInputMethodHints(Qt::ImhDigitsOnly);
     QPointer<IntergerTextField> self(this);
@@ -36,8 +38,9 @@ QCoro::Task<> IntergerTextField::onEdited(QString text)
 {
     bool ok = false;
     qint64 parsed = text.toLongLong(&ok);
+    // Digits too many for any integer are above every maximum, not "no number".
     if (!ok)
-        parsed = 0;
+        parsed = text.isEmpty() ? 0 : std::numeric_limits<qint64>::max();
     int value = static_cast<int>(std::clamp<qint64>(parsed, 0, m_max));
     if (parsed > m_max || parsed < 0) {
         // The owner hears the bound only once the user has read why.

@@ -20,7 +20,7 @@ public:
 
     static QString rangeMessage(int min, int max);
 
-    static constexpr int width = 60;
+    static constexpr int fieldWidth = 60;
 
 private:
     std::function<void(int)> m_onChanged;
