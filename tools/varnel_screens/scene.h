@@ -27,3 +27,4 @@ QList<Scene> scheduleScenes();
 QList<Scene> homeScenes();
 QList<Scene> settingsScenes();
 QList<Scene> connectionScenes();
+QList<Scene> automationScenes();
