@@ -23,6 +23,7 @@
 #include "varnel/view/connection/private_key_manger_page.h"
 #include "varnel/util/varnel_plugin.h"
 #include "varnel/view/automation/automation_command_dialog.h"
+#include "varnel/view/automation/create_incident_dlg.h"
 #include "varnel/view/automation/dlg_search_incident.h"
 #include "varnel/view/automation/dlg_select_map_runbook.h"
 #include "varnel/view/home/main_window.h"
@@ -186,8 +187,12 @@ MenuScreens& VarnelMain::menuScreens()
         made->automation = showAutomation;
         made->incident.searchIncident = [](QWidget* context, std::shared_ptr<ConnectionData> connection) {
             App& application = app();
+            const auto createIncident = [](QWidget* over, std::shared_ptr<ConnectionData> session) {
+                return CreateIncidentDlg::ask(over, std::move(session), {app().web(), app().connectionMgr()});
+            };
             return DlgSearchIncident::ask(context, std::move(connection),
-                                          {application.web(), application.incidentMgr(), application.connectionDb(), {}});
+                                          {application.web(), application.incidentMgr(), application.connectionDb(),
+                                           createIncident});
         };
         made->incident.selectMapRunbook = [](QWidget* context, IncidentInfo incident) {
             return DlgSelectMapRunbook::ask(context, std::move(incident), app().incidentMgr());

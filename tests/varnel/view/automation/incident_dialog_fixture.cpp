@@ -38,7 +38,10 @@ bool IncidentDialogFixture::waitForTop(const QString& title) const
 
 std::string IncidentDialogFixture::answerBox(const QString& button, int dialogsBelow)
 {
-    if (!waitUntil([&] { return UiProbe::dialogCount(window.get()) > dialogsBelow; }))
+    // A busy indicator has no title: the box is the first titled entry above the dialogs.
+    if (!waitUntil([&] {
+            return UiProbe::dialogCount(window.get()) > dialogsBelow && !UiProbe::dialogTitle(top()).isEmpty();
+        }))
         return "no box";
     return UiProbe::answer(window.get(), button).toStdString();
 }
