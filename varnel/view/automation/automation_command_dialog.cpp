@@ -76,6 +76,7 @@ AutomationCommandDialog::AutomationCommandDialog(Inputs inputs, Services service
 {
     setObjectName(QStringLiteral("automationCommandDialog"));
     setFixedSize(kContentSize);
+    setFocusPolicy(Qt::ClickFocus);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 10, 20, 10);
     layout->setSpacing(8);
@@ -161,6 +162,12 @@ AutomationCommandDialog::AutomationCommandDialog(Inputs inputs, Services service
 }
 
 AutomationCommandDialog::~AutomationCommandDialog() = default;
+
+void AutomationCommandDialog::mousePressEvent(QMouseEvent* event)
+{
+    setFocus(Qt::MouseFocusReason);
+    QWidget::mousePressEvent(event);
+}
 
 QWidget* AutomationCommandDialog::framed()
 {

@@ -61,6 +61,10 @@ public:
     static const QString kCreateQuestion;
     static const QString kSuccessText;
 
+protected:
+    // A press anywhere takes the focus from the fields, which closes their lists.
+    void mousePressEvent(QMouseEvent* event) override;
+
 private:
     QStringList selectedDeviceIds() const;
     void rebuildCommandRows();
