@@ -28,11 +28,17 @@
 #include "varnel/view/connection/login_template_manger_page.h"
 #include "varnel/view/connection/private_key_manger_page.h"
 #include "varnel/view/connection/rename_dlg.h"
+#include "varnel/util/varnel_plugin.h"
+#include "varnel/view/automation/automation_command_dialog.h"
+#include "varnel/view/automation/create_incident_dlg.h"
+#include "varnel/view/automation/dlg_search_incident.h"
+#include "varnel/view/automation/dlg_select_map_runbook.h"
 #include "varnel/view/home/main_window.h"
 #include "varnel/widget/platform/platform.h"
 #include "varnel/view/home/menu_screens.h"
 #include "varnel/view/login/login_page.h"
 #include "varnel/view/settings/about_dialog.h"
+#include "varnel/view/settings/execution_log_dialog.h"
 #include "varnel/view/settings/font_setting_page.h"
 #include "varnel/view/settings/prompt_page.h"
 #include "varnel/varnel_application.h"
@@ -120,6 +126,23 @@ std::shared_ptr<const CompareServices> compareServices()
         scheduleServices(),
         std::move(screens),
     });
+}
+
+// The automation dialog on the session as it is now; nothing once its tab has closed.
+QCoro::Task<> showAutomation(QWidget* context, QString uniqueId, QStringList commands)
+{
+    App& application = app();
+    Connection* connection = application.connectionMgr().find(uniqueId);
+    if (!connection)
+        co_return;
+    const ComparePaneController& pane = connection->cmparePaneController();
+    AutomationCommandDialog::Inputs inputs{connection->connectionData(), connection->incident(), std::nullopt,
+                                           std::move(commands)};
+    if (pane.selCmdIndex() >= 0 && pane.selCmdIndex() < pane.cmdList().size())
+        inputs.selectedCommand = pane.cmdList().at(pane.selCmdIndex()).command;
+    QCoro::Task<> shown = AutomationCommandDialog::show(
+        context, std::move(inputs), {application.web(), application.incidentMgr(), application.deviceIconMgr()});
+    co_await std::move(shown);
 }
 
 } // namespace
@@ -250,6 +273,23 @@ MenuScreens& VarnelMain::menuScreens()
         };
         made->about = [](QWidget* context) {
             return AboutDialog::show(context, {app().config(), *app().platform().urlOpener});
+        };
+        made->executionLog = [](QWidget* context, ExecutionLogSetting shown) {
+            return ExecutionLogDialog::ask(context, std::move(shown),
+                                           {*app().platform().fileDialogs, &VarnelPlugin::openFolder});
+        };
+        made->automation = showAutomation;
+        made->incident.searchIncident = [](QWidget* context, std::shared_ptr<ConnectionData> connection) {
+            App& application = app();
+            const auto createIncident = [](QWidget* over, std::shared_ptr<ConnectionData> session) {
+                return CreateIncidentDlg::ask(over, std::move(session), {app().web(), app().connectionMgr()});
+            };
+            return DlgSearchIncident::ask(context, std::move(connection),
+                                          {application.web(), application.incidentMgr(), application.connectionDb(),
+                                           createIncident});
+        };
+        made->incident.selectMapRunbook = [](QWidget* context, IncidentInfo incident) {
+            return DlgSelectMapRunbook::ask(context, std::move(incident), app().incidentMgr());
         };
         return made;
     }();

@@ -82,7 +82,9 @@ HubdeckReply HubdeckIncidents::searchReply(const HubdeckRequest& request) const
         if (str(entry, "id") == filter || str(entry, "name").contains(filter))
             found.push_back(entry);
     }
-    return HubdeckReply::ok(found);
+    HubdeckReply reply = HubdeckReply::ok(found);
+    reply.delayMs = searchDelayMs.value(filter);
+    return reply;
 }
 
 void HubdeckIncidents::install(HubdeckServer& server, HubdeckData& data, const QString& apiRoot)

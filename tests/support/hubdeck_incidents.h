@@ -28,6 +28,7 @@ public:
     json maps = json::object();       // map id -> map property data
     json created = json::array();     // bodies of new incidents, in order
     QMap<QString, QStringList> addedDevices; // incident id -> device ids added
+    QMap<QString, int> searchDelayMs; // search filter -> wait before the reply
     // Route patterns ("/Brannock/{id}/devices") answered with a 500 and a failure envelope.
     QSet<QString> failing;
 

@@ -38,7 +38,7 @@ int main(int argc, char** argv)
 
     const QList<Scene> scenes =
         kitScenes() + controlScenes() + compareScenes() + scheduleScenes() + homeScenes() + settingsScenes()
-        + connectionScenes() + connectionDialogScenes() + recordScenes();
+        + connectionScenes() + connectionDialogScenes() + recordScenes() + automationScenes();
     if (parser.isSet("list")) {
         for (const Scene& scene : scenes)
             std::printf("%s\n", qPrintable(scene.name));

@@ -29,3 +29,4 @@ QList<Scene> homeScenes();
 QList<Scene> settingsScenes();
 QList<Scene> connectionScenes();
 QList<Scene> connectionDialogScenes();
+QList<Scene> automationScenes();

@@ -2,6 +2,13 @@
 
 std::shared_ptr<IncidentTreeInfo> IncidentTreeInfo::fromJson(const Json& map, IncidentTreeInfo* parent)
 {
+    int nodes = 0;
+    return read(map, parent, 0, nodes);
+}
+
+std::shared_ptr<IncidentTreeInfo> IncidentTreeInfo::read(const Json& map, IncidentTreeInfo* parent, int depth, int& nodes)
+{
+    ++nodes;
     if (!map.is_object())
         throw JsonError("incident tree: expected an object");
     auto folder = std::make_shared<IncidentTreeInfo>();
@@ -10,9 +17,12 @@ std::shared_ptr<IncidentTreeInfo> IncidentTreeInfo::fromJson(const Json& map, In
     folder->name = JsonUtil::getRequiredString(map, "name");
     folder->parent = parent;
     const auto children = map.find("children");
-    if (children != map.end() && children->is_array()) {
-        for (const Json& child : *children)
-            folder->children.append(fromJson(child, folder.get()));
+    if (children != map.end() && children->is_array() && depth + 1 < maxDepth) {
+        for (const Json& child : *children) {
+            if (nodes >= maxNodes)
+                break;
+            folder->children.append(read(child, folder.get(), depth + 1, nodes));
+        }
     }
     return folder;
 }

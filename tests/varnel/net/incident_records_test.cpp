@@ -34,6 +34,30 @@ TEST(IncidentTreeInfoTest, SearchIsDepthFirstAndPathsJoinFromTheRoot)
         EXPECT_THROW(IncidentTreeInfo::fromJson(Json::parse(bad)), JsonError) << bad;
 }
 
+TEST(IncidentTreeInfoTest, AHostileTreeIsCutAtTheDepthAndNodeLimits)
+{
+    // Nested far deeper than the limit: built iteratively, read without exhausting the stack.
+    Json deep = Json::parse(R"({"folderType":0,"id":"leaf","name":"leaf"})");
+    for (int i = 0; i < 5000; ++i) {
+        Json parent = Json::object();
+        parent["folderType"] = 0;
+        parent["id"] = "f" + std::to_string(i);
+        parent["name"] = "f";
+        parent["children"] = Json::array({std::move(deep)});
+        deep = std::move(parent);
+    }
+    const auto root = IncidentTreeInfo::fromJson(deep);
+    int depth = 1;
+    for (const IncidentTreeInfo* folder = root.get(); !folder->children.isEmpty(); folder = folder->children.first().get())
+        ++depth;
+    EXPECT_EQ(depth, IncidentTreeInfo::maxDepth);
+
+    Json wide = Json::parse(R"({"folderType":0,"id":"root","name":"All","children":[]})");
+    for (int i = 0; i < IncidentTreeInfo::maxNodes + 50; ++i)
+        wide["children"].push_back(Json::parse(R"({"folderType":1,"id":"c","name":"c"})"));
+    EXPECT_EQ(IncidentTreeInfo::fromJson(wide)->children.size(), IncidentTreeInfo::maxNodes - 1) << "the root counts too";
+}
+
 TEST(RunbookInfoTest, CreationTimeMustBeAnIsoDateTime)
 {
     const struct {

@@ -67,6 +67,12 @@ void SearchDropdown::setText(const QString& text)
     m_field->setText(text);
 }
 
+void SearchDropdown::searchNow()
+{
+    m_searchTimer.stop();
+    runDetached(search());
+}
+
 QWidget* SearchDropdown::listBox() const
 {
     return m_overlay;

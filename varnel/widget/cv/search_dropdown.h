@@ -47,6 +47,8 @@ public:
     QString text() const;
     // The owner's change of the text: no search starts for it.
     void setText(const QString& text);
+    // Searches at once, as after a pause in typing (an owner whose clear button means a new search).
+    void searchNow();
 
     bool isListShown() const { return m_overlay != nullptr; }
     // Builds the shown list again, after the owner's data changed outside a search.
