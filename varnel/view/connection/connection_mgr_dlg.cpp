@@ -163,25 +163,33 @@ void ConnectionMgrDlg::onSelectNode(const QString& key)
     showTree();
 }
 
-QCoro::Task<> ConnectionMgrDlg::onNewFolder()
+template <typename T>
+QCoro::Task<bool> ConnectionMgrDlg::stored(QCoro::Task<T> storing)
 {
     const QPointer<ConnectionMgrDlg> self(this);
-    const QString folder = m_state.getSelectFolderId();
-    const QString name = m_state.reBuildConnectionName(QStringLiteral("New Folder"), folder);
     std::optional<QString> refused;
     try {
-        auto adding = m_services.search.connectionDb.addFolder(name, ConnectionMgrDlgState::storedParentId(folder));
-        co_await std::move(adding);
+        co_await std::move(storing);
     } catch (const DbException& error) {
         refused = error.message();
     }
     if (!self)
-        co_return;
+        co_return false;
     if (refused) {
         co_await warn(*refused, QStringLiteral("Error"));
-        co_return;
+        co_return false;
     }
-    co_await buildTreeNodes();
+    co_return true;
+}
+
+QCoro::Task<> ConnectionMgrDlg::onNewFolder()
+{
+    const QString folder = m_state.getSelectFolderId();
+    const QString name = m_state.reBuildConnectionName(QStringLiteral("New Folder"), folder);
+    QCoro::Task<bool> adding =
+        stored(m_services.search.connectionDb.addFolder(name, ConnectionMgrDlgState::storedParentId(folder)));
+    if (co_await std::move(adding))
+        co_await buildTreeNodes();
 }
 
 QCoro::Task<> ConnectionMgrDlg::onNewConnection()
@@ -199,23 +207,12 @@ QCoro::Task<> ConnectionMgrDlg::onNewConnection()
 
 QCoro::Task<> ConnectionMgrDlg::addNewConnection(ConnectionData& record)
 {
-    const QPointer<ConnectionMgrDlg> self(this);
     const QString folder = m_state.getSelectFolderId();
     record.name = m_state.reBuildConnectionName(record.name, folder);
-    std::optional<QString> refused;
-    try {
-        auto saving = m_services.search.connectionDb.saveConnection(record, ConnectionMgrDlgState::storedParentId(folder));
-        co_await std::move(saving);
-    } catch (const DbException& error) {
-        refused = error.message();
-    }
-    if (!self)
-        co_return;
-    if (refused) {
-        co_await warn(*refused, QStringLiteral("Error"));
-        co_return;
-    }
-    co_await buildTreeNodes();
+    QCoro::Task<bool> saving =
+        stored(m_services.search.connectionDb.saveConnection(record, ConnectionMgrDlgState::storedParentId(folder)));
+    if (co_await std::move(saving))
+        co_await buildTreeNodes();
 }
 
 QCoro::Task<> ConnectionMgrDlg::onCopyConnection()
@@ -262,19 +259,9 @@ QCoro::Task<> ConnectionMgrDlg::onRenameNode()
         co_return;
     }
     row.name = *name;
-    std::optional<QString> refused;
-    try {
-        auto updating = m_services.search.connectionDb.updateSession(row);
-        co_await std::move(updating);
-    } catch (const DbException& error) {
-        refused = error.message();
-    }
-    if (!self)
+    QCoro::Task<bool> updating = stored(m_services.search.connectionDb.updateSession(row));
+    if (!co_await std::move(updating))
         co_return;
-    if (refused) {
-        co_await warn(*refused, QStringLiteral("Error"));
-        co_return;
-    }
     m_state.replaceRow(row, true);
     showTree();
 }

@@ -45,6 +45,10 @@ private:
     QCoro::Task<> addNewConnection(ConnectionData& record);
     QCoro::Task<> deleteNode(const CVNode& node);
     QCoro::Task<> warn(const QString& text, const QString& title = QStringLiteral("Warning"));
+    // Waits for a change of the store; its refusal shows in an "Error" box. False then, or when the
+    // dialog has gone meanwhile.
+    template <typename T>
+    QCoro::Task<bool> stored(QCoro::Task<T> storing);
     void showTree();
 
     ConnectionDialog::Services m_services;
