@@ -408,9 +408,7 @@ QCoro::Task<> PublishPage::showPosted(PublishRsp rsp, CurSelectedIncidentInfo se
             [page](QString text, StringWebRsp error) { return page ? UtilWidgets::webMsgbox(page, text, error) : noBox(); },
             address));
     };
-    const auto build = [&](DialogCloser<bool> close) {
-        auto* texts = new QVBoxLayout();
-        texts->setSpacing(6);
+    const auto fill = [&](QVBoxLayout* texts) {
         texts->addWidget(new CVLabel(QStringLiteral("The following items are posted successfully:"),
                                      TextStyle::of(14, Qt::black, QFont::Bold)));
         for (const QString& item : items) {
@@ -423,16 +421,7 @@ QCoro::Task<> PublishPage::showPosted(PublishRsp rsp, CurSelectedIncidentInfo se
         link->setObjectName(QStringLiteral("publishResultLink"));
         link->setToolTip(mapTooltip(selection));
         texts->addWidget(link, 0, Qt::AlignLeft);
-        auto* content = new QWidget();
-        content->setObjectName(QStringLiteral("publishNotification"));
-        auto* layout = new QHBoxLayout(content);
-        layout->setContentsMargins(20, 20, 30, 10);
-        layout->setSpacing(15);
-        layout->addWidget(UtilWidgets::successfulIcon(), 0, Qt::AlignTop);
-        layout->addLayout(texts, 1);
-        return UtilWidgets::normalDialog(content, QStringLiteral("Notification"),
-                                         {.actions = QList<QWidget*>{UtilWidgets::defaultButton([close] { close(true); })}});
     };
-    QCoro::Task<std::optional<bool>> shown = UtilWidgets::normalShowDialog<bool>(build, this);
+    QCoro::Task<> shown = UtilWidgets::showSuccessNotification(this, QStringLiteral("publishNotification"), fill);
     co_await std::move(shown);
 }

@@ -31,25 +31,14 @@ constexpr int kPlusSize = 22;
 
 QCoro::Task<> showSaved(QWidget* context)
 {
-    const auto build = [](DialogCloser<bool> close) {
+    const auto fill = [](QVBoxLayout* texts) {
         auto* done = new CVLabel(QStringLiteral("Successfully saved the command output."),
                                  TextStyle::of(14, Qt::black, QFont::Bold));
         auto* details = new CVLabel(QStringLiteral("The saved data only will be used when view CLI command."));
-        auto* texts = new QVBoxLayout();
-        texts->setSpacing(6);
         texts->addWidget(done);
         texts->addWidget(details);
-        auto* content = new QWidget();
-        content->setObjectName(QStringLiteral("saveCmdNotification"));
-        auto* layout = new QHBoxLayout(content);
-        layout->setContentsMargins(20, 20, 30, 10);
-        layout->setSpacing(15);
-        layout->addWidget(UtilWidgets::successfulIcon(), 0, Qt::AlignTop);
-        layout->addLayout(texts, 1);
-        return UtilWidgets::normalDialog(content, QStringLiteral("Notification"),
-                                         {.actions = QList<QWidget*>{UtilWidgets::defaultButton([close] { close(true); })}});
     };
-    QCoro::Task<std::optional<bool>> shown = UtilWidgets::normalShowDialog<bool>(build, context);
+    QCoro::Task<> shown = UtilWidgets::showSuccessNotification(context, QStringLiteral("saveCmdNotification"), fill);
     co_await std::move(shown);
 }
 

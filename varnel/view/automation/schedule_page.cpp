@@ -337,7 +337,7 @@ QCoro::Task<> SchedulePage::onPressedButtonSubmit()
 
 QCoro::Task<> SchedulePage::showSuccessfulNotification(QWidget* context, std::function<void()> openManager)
 {
-    const auto build = [&openManager](DialogCloser<bool> close) {
+    const auto fill = [&openManager](QVBoxLayout* texts) {
         auto* done = new CVLabel(QStringLiteral("CLI commands are scheduled successfully."),
                                  TextStyle::of(14, Qt::black, QFont::Bold));
         auto* details = new CVLabel(QStringLiteral("To see the details, go to Corvane by clicking the link:"));
@@ -346,22 +346,11 @@ QCoro::Task<> SchedulePage::showSuccessfulNotification(QWidget* context, std::fu
         QFont underlined = link->font();
         underlined.setUnderline(true);
         link->setFont(underlined);
-        auto* texts = new QVBoxLayout();
-        texts->setSpacing(6);
         texts->addWidget(done);
         texts->addWidget(details);
         texts->addWidget(link, 0, Qt::AlignLeft);
-        auto* content = new QWidget();
-        content->setObjectName(QStringLiteral("scheduleNotification"));
-        auto* layout = new QHBoxLayout(content);
-        layout->setContentsMargins(20, 20, 30, 10);
-        layout->setSpacing(15);
-        layout->addWidget(UtilWidgets::successfulIcon(), 0, Qt::AlignTop);
-        layout->addLayout(texts, 1);
-        return UtilWidgets::normalDialog(content, QStringLiteral("Notification"),
-                                         {.actions = QList<QWidget*>{UtilWidgets::defaultButton([close] { close(true); })}});
     };
-    QCoro::Task<std::optional<bool>> shown = UtilWidgets::normalShowDialog<bool>(build, context);
+    QCoro::Task<> shown = UtilWidgets::showSuccessNotification(context, QStringLiteral("scheduleNotification"), fill);
     co_await std::move(shown);
 }
 

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include "varnel/widget/cv/cv_icons.h"
 #include "varnel/widget/cv/decorated_box.h"
@@ -107,6 +108,26 @@ QWidget* successfulIcon()
 QWidget* searchIcon()
 {
     return iconLabel(QStringLiteral("find"), 20, Qt::gray, kIconLeftGap);
+}
+
+QCoro::Task<> showSuccessNotification(QWidget* context, QString name, std::function<void(QVBoxLayout* texts)> fill)
+{
+    const auto build = [&](DialogCloser<bool> close) {
+        auto* texts = new QVBoxLayout();
+        texts->setSpacing(6);
+        fill(texts);
+        auto* content = new QWidget();
+        content->setObjectName(name);
+        auto* layout = new QHBoxLayout(content);
+        layout->setContentsMargins(20, 20, 30, 10);
+        layout->setSpacing(15);
+        layout->addWidget(successfulIcon(), 0, Qt::AlignTop);
+        layout->addLayout(texts, 1);
+        return normalDialog(content, QStringLiteral("Notification"),
+                            {.actions = QList<QWidget*>{defaultButton([close] { close(true); })}});
+    };
+    QCoro::Task<std::optional<bool>> shown = normalShowDialog<bool>(build, context);
+    co_await std::move(shown);
 }
 
 QWidget* normalDialog(QWidget* content, const QString& title, NormalDialogOptions options)

@@ -15,6 +15,7 @@
 
 class QColor;
 class QPushButton;
+class QVBoxLayout;
 class QWidget;
 
 // The kit's routines that open and frame dialogs, make their buttons and show message boxes. A
@@ -74,6 +75,10 @@ struct NormalDialogOptions {
 
 // The standard dialog frame around the content.
 QWidget* normalDialog(QWidget* content, const QString& title, NormalDialogOptions options = {});
+
+// The "Notification" dialog: the success icon beside the texts that fill adds, and OK; its content
+// carries the name. Completes once it has closed.
+QCoro::Task<> showSuccessNotification(QWidget* context, QString name, std::function<void(QVBoxLayout* texts)> fill);
 
 // The primary button; disabled without an action.
 QPushButton* defaultButton(std::function<void()> onPressed, const QString& title = QStringLiteral("OK"));
