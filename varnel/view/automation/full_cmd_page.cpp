@@ -275,7 +275,8 @@ QCoro::Task<> FullCmdPage::commit(QList<FullCmdInfo> upsert, QStringList deletes
 QCoro::Task<> FullCmdPage::onPressedButtonNew()
 {
     const QPointer<FullCmdPage> self(this);
-    QCoro::Task<std::optional<QList<FullCmdInfo>>> asked = FullCmdEditPage::ask(this, true, FullCmdInfo(), *m_types, m_services.deviceIconMgr);
+    QCoro::Task<std::optional<QList<FullCmdInfo>>> asked =
+        FullCmdEditPage::ask(this, true, FullCmdInfo(), *m_types, m_services.deviceIconMgr);
     const std::optional<QList<FullCmdInfo>> added = co_await std::move(asked);
     if (!self || !added || added->isEmpty())
         co_return;
@@ -290,7 +291,8 @@ QCoro::Task<> FullCmdPage::onPressedButtonEdit()
         co_return;
     const FullCmdInfo before = m_definitions.at(m_shown.at(*m_selection));
     const QPointer<FullCmdPage> self(this);
-    QCoro::Task<std::optional<QList<FullCmdInfo>>> asked = FullCmdEditPage::ask(this, false, before, *m_types, m_services.deviceIconMgr);
+    QCoro::Task<std::optional<QList<FullCmdInfo>>> asked =
+        FullCmdEditPage::ask(this, false, before, *m_types, m_services.deviceIconMgr);
     const std::optional<QList<FullCmdInfo>> edited = co_await std::move(asked);
     if (!self || !edited || edited->isEmpty())
         co_return;
