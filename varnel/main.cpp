@@ -99,7 +99,7 @@ QCoro::Task<> showCliRecords(QWidget* context, QString uniqueId)
     QCoro::Task<> showing = CliRecordPage::show(
         context, std::move(uniqueId),
         {scheduleServices(), saveCmdServices(), {*application.platform().fileDialogs, application.fileSys()},
-         application.localCmdDb(), application.utilFunctions()});
+         application.localCmdDb(), application.utilFunctions(), application.fullCmdMgr()});
     co_await std::move(showing);
 }
 
@@ -262,7 +262,7 @@ MenuScreens& VarnelMain::menuScreens()
         made->fullCommands = [](QWidget* context) {
             App& application = app();
             return FullCmdPage::show(context, {application.web(), application.fullCmdMgr(), application.domainMgr(),
-                                               application.log(), [] {
+                                               application.deviceIconMgr(), application.log(), [] {
                                                    const Connection* selected = app().connectionMgr().getSelectedConnection();
                                                    return selected ? selected->data().tenantId : QString();
                                                }});

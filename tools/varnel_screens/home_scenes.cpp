@@ -36,6 +36,16 @@
 #include "varnel/view/home/incident_dropdown.h"
 #include "varnel/mgr/incident_mgr.h"
 #include "varnel/view/home/main_window.h"
+#include "varnel/pentrel/pentrel_helper.h"
+#include "varnel/view/automation/cli_record_model.h"
+#include "varnel/view/automation/cli_record_page.h"
+#include "varnel/mgr/tenant_domain_mgr.h"
+#include "varnel/view/automation/full_cmd_page.h"
+#include "varnel/view/home/menu_screens.h"
+#include "varnel/widget/cv/cv_text_field.h"
+#include "varnel/widget/cv/search_box.h"
+#include "tests/support/hubdeck_data.h"
+#include <QLineEdit>
 #include "varnel/view/login/license_agreement_page.h"
 #include "varnel/view/login/login_page.h"
 #include "tests/support/hubdeck_login.h"
@@ -514,6 +524,90 @@ QList<Scene> compareScreenScenes()
                            QCoro::waitFor(page->onTapHistoryList(0));
                        return shoot(tab.window.get());
                    }});
+    scenes.append({QStringLiteral("publish-page"), [] {
+                       CompareSceneTab tab;
+                       tieToIncident(*tab.connection);
+                       app().connectionMgr().notifyListeners();
+                       // The command as the recorder keeps it, so the page offers its output.
+                       CliRecorder& recorder = tab.connection->cliRecorder();
+                       recorder.add(0, QStringLiteral("show version"));
+                       QCoro::waitFor(recorder.saveToDb(PentrelHelper(tab.connection->pentrelController().terminal())));
+                       settle([&] { return tab.connection->cmparePaneController().cmdList().size() == 3 && !tab.pane->refreshing(); });
+                       spawnGuarded(VarnelMain::homeServices().compare->screens.publish(
+                           tab.window.get(), tab.connection->data().uniqueId(),
+                           QStringLiteral("Uplink Gi0/1 flapped 14 times since 09:40.\nThe version output is attached."),
+                           recorder.timeOf(0)));
+                       CVTextField* headline = nullptr;
+                       settle([&] {
+                           headline = tab.window->findChild<CVTextField*>(QStringLiteral("publishHeadline"));
+                           return headline != nullptr;
+                       });
+                       if (headline)
+                           headline->setText(QStringLiteral("Uplink flaps on core-rtr-01"));
+                       return shoot(tab.window.get());
+                   }});
+    scenes.append({QStringLiteral("cli-record-page-search"), [] {
+                       CompareSceneTab tab;
+                       const QString commands[] = {"show ip interface brief", "show interfaces status", "show ip route",
+                                                   "display clock", "show ip bgp summary"};
+                       for (int i = 0; i < 5; ++i) {
+                           LocalCmd cmd;
+                           cmd.connId = tab.connection->data().uniqueId();
+                           cmd.time = LocalCmd::Time(std::chrono::seconds(1'798'000'000 + 60 * (20 + i)));
+                           cmd.command = commands[i];
+                           cmd.data = QStringLiteral("core-rtr-01>%1\r\n").arg(commands[i]).repeated(i + 2);
+                           cmd.dataSize = static_cast<int>(cmd.data.size());
+                           QCoro::waitFor(app().localCmdDb().saveCommand(cmd));
+                       }
+                       spawnGuarded(VarnelMain::homeServices().compare->screens.cliRecords(tab.window.get(),
+                                                                                           tab.connection->data().uniqueId()));
+                       CliRecordPage* page = nullptr;
+                       settle([&] {
+                           page = dynamic_cast<CliRecordPage*>(tab.window->findChild<QWidget*>(QStringLiteral("cliRecordPage")));
+                           return page && page->model().records().size() == 7;
+                       });
+                       if (page) {
+                           page->findChild<SearchBox*>(QStringLiteral("cliRecordSearch"))->lineEdit()->setText("SHOW IP");
+                           page->search(QStringLiteral("SHOW IP"));
+                       }
+                       return shoot(tab.window.get());
+                   }});
+    // The definitions of the selected session's tenant, searched; and the editor of new ones with
+    // the tenant's types filtered.
+    for (bool editor : {false, true}) {
+        scenes.append({editor ? QStringLiteral("full-command-edit-types") : QStringLiteral("full-command-page"), [editor] {
+                           // The data outlives the tab's server, which serves it.
+                           HubdeckData data = HubdeckData::twoTenants();
+                           CompareSceneTab tab;
+                           data.install(tab.server);
+                           QCoro::waitFor(app().domainMgr().loadTenants(app().web()));
+                           tab.connection->data().tenantId = QStringLiteral("T1");
+                           spawnGuarded(VarnelMain::homeServices().screens.fullCommands(tab.window.get()));
+                           FullCmdPage* page = nullptr;
+                           settle([&] {
+                               page = dynamic_cast<FullCmdPage*>(tab.window->findChild<QWidget*>(QStringLiteral("fullCmdPage")));
+                               return page && page->definitions().size() == 3;
+                           });
+                           if (!page)
+                               return shoot(tab.window.get());
+                           if (!editor) {
+                               page->findChild<SearchBox*>(QStringLiteral("fullCmdSearch"))->lineEdit()->setText("SHOW I");
+                               return shoot(tab.window.get());
+                           }
+                           spawnGuarded(page->onPressedButtonNew());
+                           SearchBox* types = nullptr;
+                           settle([&] {
+                               types = tab.window->findChild<SearchBox*>(QStringLiteral("fullCmdTypeSearch"));
+                               return types != nullptr;
+                           });
+                           if (types) {
+                               tab.window->findChild<CVTextField*>(QStringLiteral("fullCmdCommand"))
+                                   ->setText(QStringLiteral("show interfaces status\nshow ip route $vrf"));
+                               types->lineEdit()->setText(QStringLiteral("R"));
+                           }
+                           return shoot(tab.window.get());
+                       }});
+    }
     return scenes;
 }
 

@@ -2,6 +2,7 @@
 #include <QTimer>
 
 #include "tools/varnel_screens/scene.h"
+#include "varnel/mgr/device_icon_mgr.h"
 #include "varnel/mgr/device_type_mgr.h"
 #include "varnel/mgr/full_cmd_mgr.h"
 #include "varnel/model/connection_data.h"
@@ -28,6 +29,7 @@ struct SceneServices {
     FullCmdMgr fullCmds{web, log};
     LoginStatus loginStatus{log};
     DeviceTypeMgr types{web, log};
+    DeviceIconMgr icons{web, config, fileSys, {}};
 };
 
 LocalCmd output()
@@ -94,7 +96,7 @@ QImage fullCommandEditor()
     SceneServices services;
     auto window = sceneWindow({900, 640});
     FullCmdInfo start;
-    auto shown = FullCmdEditPage::ask(window.get(), true, start, services.types);
+    auto shown = FullCmdEditPage::ask(window.get(), true, start, services.types, services.icons);
     window->findChild<CVTextField*>(QStringLiteral("fullCmdCommand"))
         ->setText(QStringLiteral("show interfaces status\nshow ip route $vrf"));
     return shoot(window.get());

@@ -7,14 +7,15 @@
 #include <QString>
 
 #include "varnel/model/local_cmd.h"
+#include "varnel/widget/cv/match_delegate.h"
 
 // The session's recorded outputs as table rows, newest first, filtered by a search over the
 // commands; one row per shown record, drawn on demand.
 class CliRecordModel : public QAbstractTableModel {
 public:
     // Where the search text starts in the command, for the highlight; -1 without one.
-    static constexpr int kMatchRole = Qt::UserRole + 1;
-    static constexpr int kMatchLengthRole = Qt::UserRole + 2;
+    static constexpr int kMatchRole = MatchDelegate::kStartRole;
+    static constexpr int kMatchLengthRole = MatchDelegate::kLengthRole;
 
     // The type column's text of a command.
     using TypeOf = std::function<QString(const QString& command)>;

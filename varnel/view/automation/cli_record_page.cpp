@@ -5,13 +5,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPainter>
 #include <QPointer>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "varnel/mgr/device_type_mgr.h"
 #include "varnel/mgr/full_cmd_mgr.h"
 #include "varnel/mgr/limit_cmd_mgr.h"
 #include "varnel/mgr/local_cmd_db.h"
@@ -19,9 +18,12 @@
 #include "varnel/util/guarded_task.h"
 #include "varnel/util/loger.h"
 #include "varnel/view/automation/cli_record_model.h"
+#include "varnel/view/automation/full_cmd_edit_page.h"
+#include "varnel/view/automation/full_cmd_page.h"
 #include "varnel/view/automation/save_cmd_page.h"
 #include "varnel/view/automation/schedule_page.h"
 #include "varnel/widget/cv/cv_label.h"
+#include "varnel/widget/cv/match_delegate.h"
 #include "varnel/widget/cv/search_box.h"
 #include "varnel/widget/cv/util_widgets.h"
 #include "varnel/widget/util_functions.h"
@@ -31,36 +33,6 @@ namespace {
 constexpr int kWidth = 820;
 constexpr int kTableHeight = 420;
 const int kFlexes[] = {35, 20, 20, 25};
-
-// The command column with its first match drawn black on yellow.
-class MatchDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        const int start = index.data(CliRecordModel::kMatchRole).toInt();
-        if (start < 0) {
-            QStyledItemDelegate::paint(painter, option, index);
-            return;
-        }
-        QStyleOptionViewItem plain = option;
-        initStyleOption(&plain, index);
-        const QString text = plain.text;
-        plain.text.clear();
-        plain.widget->style()->drawControl(QStyle::CE_ItemViewItem, &plain, painter, plain.widget);
-        const int length = index.data(CliRecordModel::kMatchLengthRole).toInt();
-        const QFontMetrics metrics(option.font);
-        QRect area = option.rect.adjusted(4, 0, -4, 0);
-        const int before = metrics.horizontalAdvance(text.left(start));
-        const int match = metrics.horizontalAdvance(text.mid(start, length));
-        painter->save();
-        painter->fillRect(QRect(area.left() + before, area.top() + 2, match, area.height() - 4), Qt::yellow);
-        painter->setPen(Qt::black);
-        painter->drawText(area, Qt::AlignVCenter | Qt::AlignLeft, metrics.elidedText(text, Qt::ElideRight, area.width()));
-        painter->restore();
-    }
-};
 
 } // namespace
 
@@ -269,15 +241,31 @@ QCoro::Task<> CliRecordPage::onAddFullCommand()
     const std::optional<int> row = selectedRow();
     if (!connection || !row)
         co_return;
-    const QString command = m_model->record(*row).command;
-    if (!m_services.addFullCommand) {
-        m_services.schedule.log.info(Logs::main, "full command editor: " + command);
-        co_return;
-    }
+    FullCmdInfo start;
+    start.cmd = m_model->record(*row).command;
+    start.cmdRaw = start.cmd;
+    const QString tenant = connection->tenantId;
     const QPointer<CliRecordPage> self(this);
-    QCoro::Task<bool> adding = m_services.addFullCommand(this, connection->tenantId, command);
-    const bool committed = co_await std::move(adding);
+    // The editor lists the tenant's types for the user to tick; the definition starts with none.
+    DeviceTypeMgr types(m_services.schedule.web, m_services.schedule.log);
+    QCoro::Task<bool> typing = types.querySort(tenant);
+    co_await std::move(typing);
+    if (!self)
+        co_return;
+    QCoro::Task<std::optional<QList<FullCmdInfo>>> asked =
+        FullCmdEditPage::ask(this, true, start, types, m_services.schedule.deviceIconMgr);
+    const std::optional<QList<FullCmdInfo>> added = co_await std::move(asked);
+    if (!self || !added || added->isEmpty())
+        co_return;
+    m_services.schedule.log.info(Logs::main, QStringLiteral("commit new full cmd"));
+    QCoro::Task<bool> committing = FullCmdPage::submit(this, m_services.schedule.web, tenant, *added, {},
+                                                         FullCmdPage::kSubmitFailed);
+    const bool committed = co_await std::move(committing);
     if (!self || !committed)
+        co_return;
+    QCoro::Task<std::optional<QString>> refreshing = m_services.fullCmdMgr.query(tenant);
+    co_await std::move(refreshing);
+    if (!self)
         co_return;
     QCoro::Task<> reloading = load();
     co_await std::move(reloading);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -13,6 +12,7 @@
 #include "varnel/view/automation/view_command_page.h"
 
 class CliRecordModel;
+class FullCmdMgr;
 class LocalCmdDb;
 class QLabel;
 class QMenu;
@@ -27,9 +27,8 @@ struct CliRecordServices {
     ViewCommandServices view;
     LocalCmdDb& localCmdDb;
     UtilFunctions& utilFunctions;
-    // The full-command editor on the record's command for the session's tenant; answers whether
-    // definitions were committed. Empty: the item only logs.
-    std::function<QCoro::Task<bool>(QWidget* context, QString tenantId, QString command)> addFullCommand{};
+    // Read again once the page has added definitions.
+    FullCmdMgr& fullCmdMgr;
 };
 
 // The dialog that lists the outputs a session recorded, newest first, with a search over the

@@ -5,10 +5,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPixmap>
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "varnel/mgr/device_icon_mgr.h"
 #include "varnel/mgr/device_type_mgr.h"
 #include "varnel/util/guarded_task.h"
 #include "varnel/widget/cv/cv_label.h"
@@ -23,15 +25,16 @@ namespace {
 constexpr int kWidth = 560;
 constexpr int kNewLines = 3;
 constexpr int kListHeight = 220;
+constexpr int kIconSize = 18;
 const QStringList kModes{QStringLiteral("Unknown"), QStringLiteral("Show Command")};
 
 } // namespace
 
 QCoro::Task<std::optional<QList<FullCmdInfo>>> FullCmdEditPage::ask(QWidget* context, bool newMode, FullCmdInfo start,
-                                                                     const DeviceTypeMgr& types)
+                                                                     const DeviceTypeMgr& types, const DeviceIconMgr& icons)
 {
     const auto build = [&](DialogCloser<QList<FullCmdInfo>> close) {
-        return (new FullCmdEditPage(newMode, start, types, close))->framed();
+        return (new FullCmdEditPage(newMode, start, types, icons, close))->framed();
     };
     QCoro::Task<std::optional<QList<FullCmdInfo>>> shown = UtilWidgets::normalShowDialog<QList<FullCmdInfo>>(build, context);
     std::optional<QList<FullCmdInfo>> definitions = co_await std::move(shown);
@@ -39,9 +42,10 @@ QCoro::Task<std::optional<QList<FullCmdInfo>>> FullCmdEditPage::ask(QWidget* con
 }
 
 FullCmdEditPage::FullCmdEditPage(bool newMode, const FullCmdInfo& start, const DeviceTypeMgr& types,
-                                 DialogCloser<QList<FullCmdInfo>> close)
+                                 const DeviceIconMgr& icons, DialogCloser<QList<FullCmdInfo>> close)
     : m_state(newMode, start)
     , m_types(types)
+    , m_icons(icons)
     , m_close(std::move(close))
     , m_command(new CVTextField({.text = m_state.initialText(), .autofocus = true, .maxLines = newMode ? kNewLines : 1}))
     , m_mode(new PopupDropdown(kModes, kModes.at(static_cast<int>(m_state.mode)),
@@ -126,9 +130,15 @@ void FullCmdEditPage::redraw()
         if (!controller.shownIds(m_types).contains(type.id))
             continue;
         const int id = type.id;
-        auto* row = new TextCheckBox(type.typeName, controller.isSupportType(id), [later, id](bool on) {
-            later([on, id](FullCmdEditPage& page) { page.m_state.controller.toggleType(page.m_types, id, on); });
-        });
+        auto* icon = new QLabel();
+        icon->setObjectName("fullCmdTypeIcon" + QString::number(id));
+        icon->setPixmap(QPixmap::fromImage(m_icons.getImageBySubType(id, kIconSize, kIconSize)));
+        auto* row = new TextCheckBox(
+            type.typeName, controller.isSupportType(id),
+            [later, id](bool on) {
+                later([on, id](FullCmdEditPage& page) { page.m_state.controller.toggleType(page.m_types, id, on); });
+            },
+            {.leading = icon, .match = controller.filterText()});
         row->setObjectName("fullCmdType" + QString::number(id));
         row->setContentsMargins(20, 0, 0, 0);
         rowsLayout->addWidget(row);

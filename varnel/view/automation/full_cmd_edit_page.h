@@ -10,6 +10,7 @@
 #include "varnel/widget/cv/dialog_closer.h"
 
 class CVTextField;
+class DeviceIconMgr;
 class DeviceTypeMgr;
 class PopupDropdown;
 class QLabel;
@@ -20,9 +21,9 @@ class FullCmdEditPage : public QWidget {
 public:
     // New mode: at least one definition; edit mode: the one edited; none when cancelled.
     static QCoro::Task<std::optional<QList<FullCmdInfo>>> ask(QWidget* context, bool newMode, FullCmdInfo start,
-                                                              const DeviceTypeMgr& types);
+                                                              const DeviceTypeMgr& types, const DeviceIconMgr& icons);
 
-    FullCmdEditPage(bool newMode, const FullCmdInfo& start, const DeviceTypeMgr& types,
+    FullCmdEditPage(bool newMode, const FullCmdInfo& start, const DeviceTypeMgr& types, const DeviceIconMgr& icons,
                     DialogCloser<QList<FullCmdInfo>> close);
     QWidget* framed();
 
@@ -35,6 +36,7 @@ private:
 
     FullCmdEditPageState m_state;
     const DeviceTypeMgr& m_types;
+    const DeviceIconMgr& m_icons;
     DialogCloser<QList<FullCmdInfo>> m_close;
     CVTextField* m_command;
     PopupDropdown* m_mode;

@@ -21,6 +21,7 @@
 #include "varnel/view/automation/full_cmd_edit_page.h"
 #include "varnel/view/automation/full_cmd_edit_page_state.h"
 #include "varnel/widget/cv/cv_label.h"
+#include "varnel/widget/cv/match_delegate.h"
 #include "varnel/widget/cv/popup_dropdown.h"
 #include "varnel/widget/cv/search_box.h"
 #include "varnel/widget/cv/util_widgets.h"
@@ -31,7 +32,6 @@ namespace {
 constexpr int kWidth = 760;
 constexpr int kTableHeight = 360;
 const int kFlexes[] = {35, 20, 45};
-const QString kSubmitFailed = QStringLiteral("Failed to submit the full command.");
 
 QStringList tenantNames(const TenantDomainMgr& tenants)
 {
@@ -42,6 +42,8 @@ QStringList tenantNames(const TenantDomainMgr& tenants)
 }
 
 } // namespace
+
+const QString FullCmdPage::kSubmitFailed = QStringLiteral("Failed to submit the full command.");
 
 QCoro::Task<> FullCmdPage::show(QWidget* context, FullCmdServices services)
 {
@@ -90,6 +92,7 @@ FullCmdPage::FullCmdPage(FullCmdServices services)
     m_table->setObjectName(QStringLiteral("fullCmdTable"));
     m_table->setHorizontalHeaderLabels({QStringLiteral("Command"), QStringLiteral("Mode"), QStringLiteral("Device Type")});
     m_table->verticalHeader()->hide();
+    m_table->setItemDelegateForColumn(0, new MatchDelegate(m_table));
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -227,41 +230,58 @@ void FullCmdPage::redraw()
     m_table->setRowCount(static_cast<int>(m_shown.size()));
     for (int row = 0; row < m_shown.size(); ++row) {
         const FullCmdInfo& info = m_definitions.at(m_shown.at(row));
-        m_table->setItem(row, 0, new QTableWidgetItem(m_searchText.isEmpty() ? info.cmdRaw : info.cmd));
+        auto* command = new QTableWidgetItem(m_searchText.isEmpty() ? info.cmdRaw : info.cmd);
+        if (!m_searchText.isEmpty()) {
+            const QString lower = m_searchText.toLower();
+            command->setData(MatchDelegate::kStartRole, static_cast<int>(info.cmd.indexOf(lower)));
+            command->setData(MatchDelegate::kLengthRole, static_cast<int>(lower.size()));
+        }
+        m_table->setItem(row, 0, command);
         m_table->setItem(row, 1, new QTableWidgetItem(info.getMyModeName()));
         m_table->setItem(row, 2, new QTableWidgetItem(typeNames(info)));
     }
 }
 
-QCoro::Task<bool> FullCmdPage::commit(QList<FullCmdInfo> upsert, QStringList deletes, QString failure)
+QCoro::Task<bool> FullCmdPage::submit(QWidget* context, WebClient& web, QString tenantId, QList<FullCmdInfo> upsert,
+                                      QStringList deletes, QString failure)
 {
-    const std::optional<QString> tenant = tenantId();
-    if (!tenant)
-        co_return false;
-    const QPointer<FullCmdPage> self(this);
-    QCoro::Task<WebRsp> sending = m_services.web.commitFullCmd(*tenant, std::move(upsert), std::move(deletes));
+    const QPointer<QWidget> guard(context);
+    QCoro::Task<WebRsp> sending = web.commitFullCmd(tenantId, std::move(upsert), std::move(deletes));
     const WebRsp sent = co_await std::move(sending);
-    if (!self)
+    if (!guard)
         co_return false;
     if (sent.hasError()) {
-        QCoro::Task<> shown = UtilWidgets::webMsgbox(this, failure, sent);
+        QCoro::Task<> shown = UtilWidgets::webMsgbox(guard, failure, sent);
         co_await std::move(shown);
         co_return false;
     }
+    co_return true;
+}
+
+QCoro::Task<> FullCmdPage::commit(QList<FullCmdInfo> upsert, QStringList deletes, QString failure)
+{
+    const std::optional<QString> tenant = tenantId();
+    if (!tenant)
+        co_return;
+    const QPointer<FullCmdPage> self(this);
+    QCoro::Task<bool> sending = submit(this, m_services.web, *tenant, std::move(upsert), std::move(deletes), failure);
+    const bool sent = co_await std::move(sending);
+    if (!self || !sent)
+        co_return;
     QCoro::Task<> refreshing = refreshAll();
     co_await std::move(refreshing);
-    co_return true;
 }
 
 QCoro::Task<> FullCmdPage::onPressedButtonNew()
 {
     const QPointer<FullCmdPage> self(this);
-    QCoro::Task<std::optional<QList<FullCmdInfo>>> asked = FullCmdEditPage::ask(this, true, FullCmdInfo(), *m_types);
+    QCoro::Task<std::optional<QList<FullCmdInfo>>> asked =
+        FullCmdEditPage::ask(this, true, FullCmdInfo(), *m_types, m_services.deviceIconMgr);
     const std::optional<QList<FullCmdInfo>> added = co_await std::move(asked);
     if (!self || !added || added->isEmpty())
         co_return;
     m_services.log.info(Logs::main, QStringLiteral("commit new full cmd"));
-    QCoro::Task<bool> committing = commit(*added, {}, kSubmitFailed);
+    QCoro::Task<> committing = commit(*added, {}, kSubmitFailed);
     co_await std::move(committing);
 }
 
@@ -271,7 +291,8 @@ QCoro::Task<> FullCmdPage::onPressedButtonEdit()
         co_return;
     const FullCmdInfo before = m_definitions.at(m_shown.at(*m_selection));
     const QPointer<FullCmdPage> self(this);
-    QCoro::Task<std::optional<QList<FullCmdInfo>>> asked = FullCmdEditPage::ask(this, false, before, *m_types);
+    QCoro::Task<std::optional<QList<FullCmdInfo>>> asked =
+        FullCmdEditPage::ask(this, false, before, *m_types, m_services.deviceIconMgr);
     const std::optional<QList<FullCmdInfo>> edited = co_await std::move(asked);
     if (!self || !edited || edited->isEmpty())
         co_return;
@@ -279,7 +300,7 @@ QCoro::Task<> FullCmdPage::onPressedButtonEdit()
     if (!change)
         co_return;
     m_services.log.info(Logs::main, QStringLiteral("commit edit full cmd"));
-    QCoro::Task<bool> committing = commit(change->upsert, change->deletes, kSubmitFailed);
+    QCoro::Task<> committing = commit(change->upsert, change->deletes, kSubmitFailed);
     co_await std::move(committing);
 }
 
@@ -292,7 +313,7 @@ QCoro::Task<> FullCmdPage::onPressedButtonDelete()
     if (!self || !yes || !tenantId() || !m_selection || *m_selection >= m_shown.size())
         co_return;
     m_services.log.info(Logs::main, QStringLiteral("commit delete cmd"));
-    QCoro::Task<bool> committing = commit({}, {m_definitions.at(m_shown.at(*m_selection)).cmd},
+    QCoro::Task<> committing = commit({}, {m_definitions.at(m_shown.at(*m_selection)).cmd},
                                           QStringLiteral("Failed to delete the full command."));
     co_await std::move(committing);
 }

@@ -12,6 +12,7 @@
 #include "varnel/mgr/device_type_mgr.h"
 #include "varnel/model/full_cmd_info.h"
 
+class DeviceIconMgr;
 class FullCmdMgr;
 class Loger;
 class PopupDropdown;
@@ -26,6 +27,7 @@ struct FullCmdServices {
     WebClient& web;
     FullCmdMgr& fullCmdMgr;
     const TenantDomainMgr& tenants;
+    const DeviceIconMgr& deviceIconMgr;
     Loger& log;
     // The tenant of the session selected in the main window; "" without one.
     std::function<QString()> selectedTenant;
@@ -34,7 +36,12 @@ struct FullCmdServices {
 // The dialog that lists a tenant's full-command definitions and adds, edits and deletes them.
 class FullCmdPage : public QWidget {
 public:
+    static const QString kSubmitFailed;
+
     static QCoro::Task<> show(QWidget* context, FullCmdServices services);
+    // Sends a tenant's changes; false after the error box with the failure text.
+    static QCoro::Task<bool> submit(QWidget* context, WebClient& web, QString tenantId, QList<FullCmdInfo> upsert,
+                                    QStringList deletes, QString failure);
 
     explicit FullCmdPage(FullCmdServices services);
     QWidget* framed();
@@ -54,8 +61,8 @@ public:
 
 private:
     std::optional<QString> tenantId() const;
-    // Sends the changes; on success reads the list again. False after an error box.
-    QCoro::Task<bool> commit(QList<FullCmdInfo> upsert, QStringList deletes, QString failure);
+    // Sends the changes; on success reads the list again.
+    QCoro::Task<> commit(QList<FullCmdInfo> upsert, QStringList deletes, QString failure);
     QString typeNames(const FullCmdInfo& info) const;
     void redraw();
 

@@ -110,10 +110,12 @@ PublishPage::PublishPage(QString connectionId, QString message, std::optional<Lo
     form->setHorizontalSpacing(10);
     form->setVerticalSpacing(12);
     auto* incidentRow = new QHBoxLayout();
+    incidentRow->setSpacing(6);
     incidentRow->addWidget(new CVLabel(QStringLiteral("Share to Incident:")));
     incidentRow->addWidget(incident, 1);
     form->addLayout(incidentRow, 0, 1);
     auto* mapRow = new QHBoxLayout();
+    mapRow->setSpacing(6);
     mapRow->addWidget(new CVLabel(QStringLiteral("Map/Runbook:")));
     mapRow->addWidget(mapRunbook, 1);
     form->addLayout(mapRow, 1, 1);

@@ -23,6 +23,14 @@ TextCheckBox::TextCheckBox(const QString& caption, bool value, std::function<voi
 {
     m_box->setChecked(value);
     m_caption->setTextFormat(Qt::PlainText);
+    const qsizetype at = options.match.isEmpty() ? -1 : caption.indexOf(options.match, 0, Qt::CaseInsensitive);
+    if (at >= 0) {
+        const qsizetype length = options.match.size();
+        m_caption->setTextFormat(Qt::RichText);
+        m_caption->setText("<span style=\"white-space:pre\">" + caption.left(at).toHtmlEscaped()
+                           + "<span style=\"background-color:yellow;color:black\">" + caption.mid(at, length).toHtmlEscaped()
+                           + "</span>" + caption.mid(at + length).toHtmlEscaped() + "</span>");
+    }
     setCursor(Qt::PointingHandCursor);
     setEnabled(options.enabled);
     auto* layout = new QHBoxLayout(this);

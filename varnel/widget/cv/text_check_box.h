@@ -11,6 +11,8 @@ struct TextCheckBoxOptions {
     // Between the box and the caption.
     QWidget* leading = nullptr;
     bool enabled = true;
+    // The caption's first occurrence of this text, in any letter case, is drawn black on yellow.
+    QString match{};
 };
 
 // A check box with a caption, and an optional control between them (a device icon, say); a click

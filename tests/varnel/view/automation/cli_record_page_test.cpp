@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QCursor>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QTableView>
 
@@ -23,6 +25,9 @@
 #include "varnel/model/connection_data.h"
 #include "varnel/model/login_status.h"
 #include "varnel/view/automation/cli_record_model.h"
+#include "varnel/view/automation/full_cmd_edit_page.h"
+#include "varnel/widget/cv/cv_text_field.h"
+#include "varnel/widget/cv/text_check_box.h"
 #include "varnel/widget/cv/cli_data_view.h"
 #include "varnel/widget/cv/toast_notification.h"
 #include "varnel/widget/util_functions.h"
@@ -75,7 +80,7 @@ protected:
                                       return found ? found->connectionData() : nullptr;
                                   }};
         return {schedule, {*sessions.web, *sessions.fullCmdMgr, loginStatus}, {fileDialogs, sessions.fileSys},
-                *sessions.localCmdDb, utils};
+                *sessions.localCmdDb, utils, *sessions.fullCmdMgr};
     }
     void open()
     {
@@ -158,6 +163,70 @@ TEST_F(CliRecordPageTest, TheMenuOfALocalSessionOnlyViewsWhileAServerOneOffersEv
         shown.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+TEST_F(CliRecordPageTest, AddingAFullCommandOpensTheEditorOnTheRecordAndCommitsTheTickedTypes)
+{
+    auto data = OpenSessions::serverDevice("edge-1", "D1", "dev-1");
+    data->tenantId = "T1";
+    data->subType = 3;
+    record(data, 4);
+    open();
+    page()->table()->selectRow(0);
+    ASSERT_EQ(cell(0, 0), "show ver 3");
+    EXPECT_EQ(cell(0, 1), "Show Command");
+    sessions.server.clearRequests();
+    spawnGuarded(page()->onAddFullCommand());
+    ASSERT_TRUE(waitUntil([this] { return top() && UiProbe::dialogTitle(top()) == "New Command"; }));
+    auto* editor = UiProbe::find<FullCmdEditPage>(top(), "fullCmdEditPage");
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(UiProbe::find<CVTextField>(top(), "fullCmdCommand")->text(), "show ver 3");
+    EXPECT_EQ(editor->state().mode, CommandModeType::unknown);
+    // The tenant's types are listed and none is ticked: saving asks for one.
+    EXPECT_EQ(UiProbe::find<QLabel>(top(), "fullCmdTypeCounter")->text(), "Device Type:  0/3 Selected");
+    ASSERT_TRUE(UiProbe::clickButton(top(), "Save"));
+    EXPECT_EQ(UiProbe::answer(window.get(), "OK"), "Warning: Please select at least one device type.");
+    UiProbe::find<TextCheckBox>(top(), "fullCmdType3")->box()->click();
+    ASSERT_TRUE(waitUntil([this] {
+        return UiProbe::find<QLabel>(top(), "fullCmdTypeCounter")->text() == "Device Type:  1/3 Selected";
+    }));
+    ASSERT_TRUE(UiProbe::clickButton(top(), "Save"));
+    // Read again: the selection is gone, and the record now has its definition.
+    ASSERT_TRUE(waitUntil([this] { return sessions.log.count("load cli record list") == 2 && !page()->selectedRow(); }));
+    EXPECT_EQ(cell(0, 1), "Unknown");
+    const QList<HubdeckRequest> submits = sessions.server.requestsTo("/Varnel/FullCmd/Submit");
+    ASSERT_EQ(submits.size(), 1);
+    EXPECT_EQ(submits.first().header("TenantGuid"), "T1");
+    const nlohmann::ordered_json expected = {
+        {"upsert",
+         {{{"cmd", "show ver 3"}, {"cmdRaw", "show ver 3"}, {"mode", 0}, {"isAllDevcieType", false}, {"deviceTypes", "3"}}}},
+        {"delete", nlohmann::ordered_json::array()}};
+    EXPECT_EQ(submits.first().bodyJson(), expected);
+    EXPECT_TRUE(sessions.log.contains("commit new full cmd"));
+    EXPECT_EQ(UiProbe::dialogTitle(top()), "View CLI Records");
+    page()->table()->selectRow(0);
+    QMenu* menu = page()->contextMenu();
+    EXPECT_EQ(menu->actions().at(2)->text(), "Add to Full Command Definition");
+    EXPECT_FALSE(menu->actions().at(2)->isEnabled());
+    delete menu;
+
+    // A refused submission shows the server's reason and keeps the page as it was.
+    sessions.server.route("POST", "/Varnel/FullCmd/Submit",
+                          [](const HubdeckRequest&) { return HubdeckReply::fail(5, "no privilege"); });
+    page()->table()->selectRow(1);
+    spawnGuarded(page()->onAddFullCommand());
+    ASSERT_TRUE(waitUntil([this] { return top() && UiProbe::dialogTitle(top()) == "New Command"; }));
+    UiProbe::find<TextCheckBox>(top(), "fullCmdAllTypes")->box()->click();
+    ASSERT_TRUE(waitUntil([this] {
+        return UiProbe::find<QLabel>(top(), "fullCmdTypeCounter")->text() == "Device Type:  3/3 Selected";
+    }));
+    ASSERT_TRUE(UiProbe::clickButton(top(), "Save"));
+    ASSERT_TRUE(waitUntil([this] { return top() && UiProbe::dialogTitle(top()) == "Error"; }));
+    const QString box = UiProbe::answer(window.get(), "OK");
+    EXPECT_TRUE(box.startsWith("Error: Failed to submit the full command.")) << box.toStdString();
+    EXPECT_TRUE(box.contains("no privilege")) << box.toStdString();
+    EXPECT_EQ(UiProbe::dialogTitle(top()), "View CLI Records");
+    EXPECT_EQ(cell(1, 1), "Show Command");
 }
 
 TEST_F(CliRecordPageTest, AThreeMillionCharacterOutputIsCutInTheViewerAndExportedWholeUnderASafeName)

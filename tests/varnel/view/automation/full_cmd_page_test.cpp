@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
 #include <QCursor>
 #include <QLabel>
 #include <QTableWidget>
@@ -12,12 +15,15 @@
 #include "tests/support/server_data_fixture.h"
 #include "tests/support/ui_probe.h"
 #include "tests/support/wait_until.h"
+#include "varnel/mgr/device_icon_mgr.h"
 #include "varnel/mgr/full_cmd_mgr.h"
 #include "varnel/mgr/tenant_domain_mgr.h"
 #include "varnel/util/guarded_task.h"
 #include "varnel/view/automation/device_type_view_controller.h"
 #include "varnel/view/automation/full_cmd_edit_page.h"
 #include "varnel/widget/cv/cv_text_field.h"
+#include "varnel/widget/cv/match_delegate.h"
+#include "varnel/widget/cv/search_box.h"
 #include "varnel/widget/cv/text_check_box.h"
 
 namespace {
@@ -38,6 +44,7 @@ protected:
         run(tenants.loadTenants(*web));
         ASSERT_GE(tenants.tenantList().tenants.size(), 2);
         fullCmds = std::make_unique<FullCmdMgr>(*web, log.log());
+        icons = std::make_unique<DeviceIconMgr>(*web, core.config, core.fileSys, DeviceIconMgr::DefaultDomain{});
     }
     void TearDown() override
     {
@@ -51,7 +58,7 @@ protected:
     }
     void open()
     {
-        shown.emplace(FullCmdPage::show(window.get(), {*web, *fullCmds, tenants, log.log(), [] { return QStringLiteral("T2"); }}));
+        shown.emplace(FullCmdPage::show(window.get(), {*web, *fullCmds, tenants, *icons, log.log(), [] { return QStringLiteral("T2"); }}));
         ASSERT_TRUE(waitUntil([this] { return page() && page()->definitions().size() == 3; }));
         server->clearRequests();
     }
@@ -83,6 +90,7 @@ protected:
     CapturedLog log;
     TenantDomainMgr tenants{log.log()};
     std::unique_ptr<FullCmdMgr> fullCmds;
+    std::unique_ptr<DeviceIconMgr> icons;
     std::unique_ptr<QWidget> window;
     std::optional<QCoro::Task<>> shown;
 };
@@ -99,9 +107,48 @@ TEST_F(FullCmdPageTest, OpensAtTheSelectedTenantSortedAndSearchesTheLowerCaseCom
     EXPECT_EQ(page()->table()->item(rowOf("show ip route"), 2)->text(), "Firewall, switch");
     EXPECT_EQ(page()->table()->item(rowOf("ping $host"), 2)->text(), "All Device Type");
     EXPECT_TRUE(fullCmds->getFullCmd("T2", "sh ip ro", 3).has_value());
+    EXPECT_FALSE(page()->table()->item(0, 0)->data(MatchDelegate::kStartRole).isValid());
     page()->search("SHOW I");
     EXPECT_EQ(page()->shown().size(), 2);
     EXPECT_EQ(page()->table()->item(0, 0)->text(), "show interface $if");
+    page()->search("IP R");
+    ASSERT_EQ(page()->shown().size(), 1);
+    const QTableWidgetItem* item = page()->table()->item(0, 0);
+    EXPECT_EQ(item->text(), "show ip route");
+    EXPECT_EQ(item->data(MatchDelegate::kStartRole).toInt(), 5);
+    EXPECT_EQ(item->data(MatchDelegate::kLengthRole).toInt(), 4);
+    // The match is drawn on yellow, the text before it is not.
+    const QRect cell = page()->table()->visualItemRect(item);
+    const QFontMetrics metrics(page()->table()->font());
+    const int matchLeft = cell.left() + 4 + metrics.horizontalAdvance("show ");
+    EXPECT_EQ(UiProbe::pixel(page()->table()->viewport(), {matchLeft + 2, cell.top() + 3}), QColor(Qt::yellow));
+    EXPECT_NE(UiProbe::pixel(page()->table()->viewport(), {cell.left() + 2, cell.top() + 3}), QColor(Qt::yellow));
+}
+
+TEST_F(FullCmdPageTest, TheEditorShowsEachTypeWithItsIconAndTheFilterHighlighted)
+{
+    // The switch's icon file, as the icon manager keeps it; the others have none and show the default.
+    ASSERT_TRUE(QDir().mkpath(core.fileSys.getDeviceIconDir()));
+    QImage red(8, 8, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(icons->getImagePathBySubtype(3), "PNG"));
+    open();
+    spawnGuarded(page()->onPressedButtonNew());
+    ASSERT_TRUE(waitForTop("New Command"));
+    const QImage shown = UiProbe::find<QLabel>(top(), "fullCmdTypeIcon3")->pixmap().toImage();
+    EXPECT_EQ(shown.size(), QSize(18, 18));
+    EXPECT_EQ(shown.pixelColor(9, 9), QColor(Qt::red));
+    // Without a file of its own a type shows the default icon.
+    const QImage fallback = UiProbe::find<QLabel>(top(), "fullCmdTypeIcon7")->pixmap().toImage();
+    EXPECT_EQ(fallback.size(), QSize(18, 18));
+    EXPECT_EQ(fallback.pixelColor(9, 9), icons->getImageBySubType(7, 18, 18).pixelColor(9, 9));
+    UiProbe::find<SearchBox>(top(), "fullCmdTypeSearch")->lineEdit()->setText("WALL");
+    ASSERT_TRUE(waitUntil([this] { return UiProbe::find<TextCheckBox>(top(), "fullCmdType3") == nullptr; }));
+    auto* firewall = UiProbe::find<TextCheckBox>(top(), "fullCmdType7");
+    ASSERT_NE(firewall, nullptr);
+    EXPECT_TRUE(firewall->caption()->text().contains("Fire<span style=\"background-color:yellow;color:black\">wall</span>"));
+    EXPECT_NE(UiProbe::find<QLabel>(top(), "fullCmdTypeIcon7"), nullptr);
+    ASSERT_TRUE(UiProbe::clickButton(top(), "Cancel"));
 }
 
 TEST_F(FullCmdPageTest, NewDefinitionsKeepOneLinePerDistinctCommand)

@@ -65,4 +65,27 @@ TEST_F(TextCheckBoxTest, LeadingControlSitsBetweenTheBoxAndTheCaption)
     EXPECT_EQ(row->cursor().shape(), Qt::PointingHandCursor);
 }
 
+TEST_F(TextCheckBoxTest, TheMatchIsDrawnOnYellowWithTheCaptionEscaped)
+{
+    const QString mark = "<span style=\"background-color:yellow;color:black\">";
+    const struct {
+        const char* caption;
+        const char* match;
+        QString shown;
+        Qt::TextFormat format;
+    } cases[] = {
+        {"Firewall", "", "Firewall", Qt::PlainText},
+        {"Firewall", "xyz", "Firewall", Qt::PlainText},
+        {"Firewall", "WALL", "<span style=\"white-space:pre\">Fire" + mark + "wall</span></span>", Qt::RichText},
+        {"<b>lab</b> & co", "B>", "<span style=\"white-space:pre\">&lt;" + mark + "b&gt;</span>lab&lt;/b&gt; &amp; co</span>",
+         Qt::RichText},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.match);
+        TextCheckBox row(c.caption, false, {}, {.match = c.match});
+        EXPECT_EQ(row.caption()->text(), c.shown);
+        EXPECT_EQ(row.caption()->textFormat(), c.format);
+    }
+}
+
 } // namespace
