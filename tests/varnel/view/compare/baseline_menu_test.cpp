@@ -125,6 +125,12 @@ TEST_F(BaselineMenuTest, IdsKeepTheGroupsApartAndAChoiceRepeatsOnlyAfterARefresh
             EXPECT_FALSE(entry->defaultWidget()->autoFillBackground());
         }
     }
+
+    // Local entries stop at 900, below the history entry's id: the last one offered is 999.
+    fill(device, 120, 905);
+    EXPECT_EQ(entries(fresh).size(), 2 + 1 + 100 + 1 + 1 + 900);
+    awaitTask(fresh->onSelectedBaseline(BaselineMenu::kHistoryId - 1));
+    EXPECT_EQ(device.cmparePaneController().selLocalIndex(), 899);
 }
 
 TEST_F(BaselineMenuTest, TheHistoryEntryNeedsARecordAndALoginToOpenThePage)
