@@ -58,6 +58,9 @@
 #include "varnel/widget/platform/platform.h"
 #include <QAbstractButton>
 #include <QElapsedTimer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
 
 namespace {
 
@@ -85,6 +88,14 @@ void setLoggedIn(bool loggedIn)
     Q_EMIT status.changed();
 }
 
+// Puts the window against the screen's bottom-right corner, where a maximised window's edges lie,
+// so that a menu that would reach past them opens inside the window as it does in the client.
+void placeLikeMaximised(QWidget* window)
+{
+    const QRect screen = window->screen()->availableGeometry();
+    window->move(screen.right() + 1 - window->width(), screen.bottom() + 1 - window->height());
+}
+
 std::unique_ptr<MainWindow> homeWindow(bool loggedIn)
 {
     ensureApp();
@@ -93,6 +104,7 @@ std::unique_ptr<MainWindow> homeWindow(bool loggedIn)
     services.loginPage = {[](QWidget*, LoginModel, std::function<void()>) {}, [] { return false; }};
     auto window = std::make_unique<MainWindow>(services);
     window->resize(1000, 640);
+    placeLikeMaximised(window.get());
     window->show();
     setLoggedIn(loggedIn);
     for (int i = 0; i < 5; ++i)
@@ -243,6 +255,7 @@ Scene incidentScene(const QString& name, int width, const QString& dropdown = {}
     return {name, [width, dropdown] {
                 const QImage image = tabsScene([width, dropdown](MainWindow& window) {
                     window.resize(width, 640);
+                    placeLikeMaximised(&window);
                     tieToIncident(app().connectionMgr().at(0));
                     app().connectionMgr().selector().select(0);
                     setLoggedIn(true);
@@ -412,6 +425,7 @@ struct CompareSceneTab {
         window = homeWindow(true);
         // Wide enough for the whole title bar of the pane.
         window->resize(1400, 720);
+        placeLikeMaximised(window.get());
         auto data = std::make_shared<ConnectionData>();
         data->name = QStringLiteral("core-rtr-01");
         data->hostname(data->name);
@@ -467,11 +481,18 @@ struct CompareSceneTab {
         frames.start();
         settle([&] { return frames.elapsed() > 300; });
     }
-    void popUp(QMenu* menu, QWidget* under)
+    // Opens the drop-down as a click does, where the button puts it, and photographs the window
+    // while the menu is open.
+    QImage shootOpen(QPushButton* button)
     {
-        // Above the title bar: the pane lies at the bottom of the window.
-        menu->popup(under->mapToGlobal(QPoint(0, -menu->sizeHint().height())));
-        QCoreApplication::processEvents();
+        QImage image;
+        QMenu* menu = button->menu();
+        QTimer::singleShot(0, menu, [&] {
+            image = shoot(window.get());
+            menu->close();
+        });
+        button->showMenu();
+        return image;
     }
 
     QTemporaryDir settings;
@@ -501,14 +522,12 @@ QList<Scene> compareScreenScenes()
                    }});
     scenes.append({QStringLiteral("compare-cmd-list-menu"), [] {
                        CompareSceneTab tab;
-                       tab.popUp(tab.pane->cmdListMenu()->buildValue(), tab.pane->cmdListMenu());
-                       return shoot(tab.window.get());
+                       return tab.shootOpen(tab.pane->cmdListMenu()->valueButton());
                    }});
     scenes.append({QStringLiteral("compare-baseline-menu"), [] {
                        CompareSceneTab tab;
                        settle([&] { return tab.connection->cmparePaneController().serverBaseineList().size() == 10; });
-                       tab.popUp(tab.pane->baselineMenu()->build(), tab.pane->baselineMenu());
-                       return shoot(tab.window.get());
+                       return tab.shootOpen(tab.pane->baselineMenu()->valueButton());
                    }});
     scenes.append({QStringLiteral("compare-history-page"), [] {
                        CompareSceneTab tab;

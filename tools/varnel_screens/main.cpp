@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include "tools/varnel_screens/scene.h"
 #include "varnel/widget/cv/animations.h"
@@ -18,8 +20,22 @@
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The offscreen platform's own screen, 800 x 600, is smaller than the scene windows, and a menu
+    // that opens is kept on its screen, away from its button: one screen of a desktop's size holds them.
+    QTemporaryDir platformDir;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        const QString screens = platformDir.filePath(QStringLiteral("screens.json"));
+        QFile file(screens);
+        if (!file.open(QIODevice::WriteOnly)
+            || file.write(R"({"screens": [{"name": "", "x": 0, "y": 0, "width": 1920, "height": 1080,)"
+                          R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                   < 0) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(screens));
+            return 1;
+        }
+        file.close();
+        qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screens).toLocal8Bit());
+    }
     if (qEnvironmentVariableIsEmpty("VARNEL_ASSETS_DIR"))
         qputenv("VARNEL_ASSETS_DIR", VARNEL_PACKAGE_DIR "/resources");
     QApplication application(argc, argv);

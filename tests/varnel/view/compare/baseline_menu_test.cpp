@@ -17,6 +17,7 @@
 #include "varnel/util/time_helper.h"
 #include "varnel/view/compare/baseline_menu_entries.h"
 #include "varnel/view/compare/compare_pane.h"
+#include "varnel/view/compare/history_page.h"
 #include "varnel/widget/cv/multi_tag.h"
 
 namespace {
@@ -124,6 +125,40 @@ TEST_F(BaselineMenuTest, IdsKeepTheGroupsApartAndAChoiceRepeatsOnlyAfterARefresh
             EXPECT_FALSE(entry->defaultWidget()->autoFillBackground());
         }
     }
+
+    // Local entries stop at 900, below the history entry's id: the last one offered is 999.
+    fill(device, 120, 905);
+    EXPECT_EQ(entries(fresh).size(), 2 + 1 + 100 + 1 + 1 + 900);
+    awaitTask(fresh->onSelectedBaseline(BaselineMenu::kHistoryId - 1));
+    EXPECT_EQ(device.cmparePaneController().selLocalIndex(), 899);
+}
+
+TEST_F(BaselineMenuTest, TheHistoryEntryNeedsARecordAndALoginToOpenThePage)
+{
+    Connection& device = open(OpenSessions::serverDevice("R1", "D1", "dev-1"));
+    BaselineMenu* menu = makeMenu(device);
+    loginStatus.onLogout();
+    // No record chosen: nothing opens and nothing asks.
+    awaitTask(menu->onSelectedBaseline(BaselineMenu::kHistoryId));
+    EXPECT_EQ(UiProbe::dialogCount(window.get()), 0);
+
+    LocalCmd selected;
+    selected.command = "show version";
+    device.cmparePaneController().setCmdList({selected});
+    device.cmparePaneController().selectCommand(0);
+    // Logged out, the entry is still offered; choosing it asks for a login instead of opening the page.
+    QAction* history = menu->build()->actions().at(0);
+    EXPECT_EQ(history->text(), "View History - show version");
+    EXPECT_TRUE(history->isEnabled());
+    history->trigger();
+    EXPECT_EQ(UiProbe::answer(window.get(), "OK"), "Warning: Please log in to Corvane Hubdeck first.");
+    EXPECT_EQ(window->findChild<HistoryPage*>(), nullptr);
+
+    loginStatus.setLogin(sessions.server.origin(), QStringLiteral("user-1"), QStringLiteral("alice"));
+    menu->build()->actions().at(0)->trigger();
+    ASSERT_TRUE(waitUntil([&] { return window->findChild<HistoryPage*>() != nullptr; }, 5000));
+    EXPECT_EQ(UiProbe::dialogTitle(UiProbe::topDialog(window.get())), "View Command History");
+    UiProbe::topDialog(window.get())->dismiss();
 }
 
 TEST_F(BaselineMenuTest, DeletingATagAsksAndOnlyYesDeletesItOnTheServer)

@@ -3,22 +3,31 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
+#include <QUrl>
+#include <QUrlQuery>
 
 #include <qcoro/qcorotimer.h>
 
 #include "tests/support/await_task.h"
+#include "tests/support/hubdeck_server.h"
 #include "tests/support/wait_until.h"
 #include "tests/varnel/view/compare/compare_fixture.h"
 #include "varnel/compare/compare_pane_controller.h"
 #include "varnel/mgr/connection.h"
 #include "varnel/model/connection_data.h"
+#include "varnel/net/web_client.h"
+#include "varnel/pentrel/pentrel_helper.h"
 #include "varnel/util/guarded_task.h"
 #include "varnel/util/time_helper.h"
 #include "varnel/view/compare/compare_views.h"
+#include "varnel/widget/cv/toast_notification.h"
+#include "varnel/widget/cv/toast_view.h"
 #include "varnel/widget/cv/text_check_box.h"
 
 namespace {
@@ -166,6 +175,77 @@ TEST_F(CompareDialogTest, TheContextMenuEnablesByConnectionSelectionAndSide)
     select(deviceRight);
     EXPECT_EQ(enabled(onDevice.compareViewMenu(window.get(), deviceRight)),
               QStringList({"Copy", "Search in Corvane", "Share", "Save command output", "Schedule command execution"}));
+}
+
+TEST_F(CompareDialogTest, TheContextMenuCopiesSearchesACutSelectionSavesAndAsksForALogin)
+{
+    sessions.server.route("POST", "/auth/exchange/ticket/apply",
+                          [](const HubdeckRequest&) { return HubdeckReply::ok("web-ticket-1"); });
+    sessions.web->setClientServerUrl(sessions.server.origin());
+    sessions.web->setApiServerUrl(sessions.server.baseUrl());
+    sessions.web->setAccessToken(OpenSessions::kToken);
+    QList<QUrl> opened;
+    sessions.web->setUrlOpener([&opened](const QUrl& url) {
+        opened.append(url);
+        return true;
+    });
+    QList<LocalCmd> saved;
+    services->screens.saveCmd = [&saved](QWidget*, LocalCmd cmd, QString) -> QCoro::Task<bool> {
+        saved.append(cmd);
+        co_return true;
+    };
+    auto data = OpenSessions::serverDevice("R1", "D1", "dev-1");
+    data->tenantId = "T1";
+    Connection& device = open(data);
+    // One line of 320 characters with slashes, which the address must carry encoded.
+    QString line;
+    for (int i = 0; line.size() < 320; ++i)
+        line += "Gi0/" + QString::number(i) + ",";
+    line.truncate(320);
+    const LocalCmd older = record(device, "show interfaces", "none", 1);
+    const LocalCmd newer = record(device, "show interfaces", line, 2);
+    CompareDialogState state(*services, device.data().uniqueId(), newer, QList<LocalCmd>{older}, QList<BaselineCmd>{});
+    awaitTask(state.open());
+    Terminal& right = state.controller().terminalRight();
+    right.selection().init({0, 0});
+    right.selection().update({310, 0});
+    const QString selected = PentrelHelper(right).getSelectionText();
+    ASSERT_GT(selected.size(), 300);
+    const QList<CVMenuItem> menu = state.compareViewMenu(window.get(), right);
+    ASSERT_EQ(enabled(menu), QStringList({"Copy", "Search in Corvane", "Share", "Save command output",
+                                          "Schedule command execution"}));
+
+    menu.at(0).onTap();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), selected);
+
+    // The search gets the first 256 characters, form-encoded in the page address, and a toast says why.
+    menu.at(1).onTap();
+    ASSERT_TRUE(waitUntil([&] { return opened.size() == 1; }, 10000)) << sessions.log.take().join("\n").toStdString();
+    const QString redirect =
+        QUrlQuery(opened.last().query(QUrl::FullyEncoded)).queryItemValue("redirect_url", QUrl::FullyDecoded);
+    const QString prefix = "desktop.html?t=T1&d=D1&ac=search&ap=";
+    ASSERT_TRUE(redirect.startsWith(prefix)) << redirect.toStdString();
+    const QString keyword = redirect.mid(prefix.size());
+    EXPECT_TRUE(keyword.startsWith("Gi0%2F0%2CGi0%2F1")) << keyword.toStdString();
+    EXPECT_EQ(QUrl::fromPercentEncoding(keyword.toUtf8()), selected.left(256));
+    ASSERT_NE(toast.current(), nullptr);
+    EXPECT_EQ(toast.current()->text(), "The length of search key word cannot exceed 256 characters.");
+
+    // The save page gets the record with its stored output.
+    menu.at(3).onTap();
+    ASSERT_TRUE(waitUntil([&] { return saved.size() == 1; }, 5000));
+    EXPECT_EQ(saved.first().time, newer.time);
+    EXPECT_EQ(saved.first().data, line);
+
+    // Without an incident there is nothing to share to; logged out, there is nothing to schedule on.
+    menu.at(2).onTap();
+    EXPECT_EQ(UiProbe::answer(window.get(), "OK"), "Warning: Please associate an incident before share.");
+    loginStatus.onLogout();
+    menu.at(4).onTap();
+    EXPECT_EQ(UiProbe::answer(window.get(), "OK"), "Warning: Please log in to Corvane Hubdeck first.");
+    menu.at(3).onTap();
+    EXPECT_EQ(UiProbe::answer(window.get(), "OK"), "Warning: Please log in to Corvane Hubdeck first.");
+    EXPECT_EQ(saved.size(), 1);
 }
 
 TEST_F(CompareDialogTest, TheSummaryCountsFilterWithTheirColoursAndTheStatusFollowsTheCompare)
