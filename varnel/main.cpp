@@ -103,6 +103,13 @@ QCoro::Task<> showCliRecords(QWidget* context, QString uniqueId)
     co_await std::move(showing);
 }
 
+SearchDeviceDropDown::Services searchDeviceServices()
+{
+    App& application = app();
+    return {application.connectionDb(), application.domainMgr(), application.web(), application.loginStatus(),
+            application.deviceIconMgr()};
+}
+
 // The same services for every tab's compare pane.
 std::shared_ptr<const CompareServices> compareServices()
 {
@@ -141,7 +148,7 @@ QCoro::Task<> showAutomation(QWidget* context, QString uniqueId, QStringList com
     if (pane.selCmdIndex() >= 0 && pane.selCmdIndex() < pane.cmdList().size())
         inputs.selectedCommand = pane.cmdList().at(pane.selCmdIndex()).command;
     QCoro::Task<> shown = AutomationCommandDialog::show(
-        context, std::move(inputs), {application.web(), application.incidentMgr(), application.deviceIconMgr()});
+        context, std::move(inputs), {searchDeviceServices(), application.incidentMgr()});
     co_await std::move(shown);
 }
 
@@ -282,7 +289,7 @@ MenuScreens& VarnelMain::menuScreens()
         made->incident.searchIncident = [](QWidget* context, std::shared_ptr<ConnectionData> connection) {
             App& application = app();
             const auto createIncident = [](QWidget* over, std::shared_ptr<ConnectionData> session) {
-                return CreateIncidentDlg::ask(over, std::move(session), {app().web(), app().connectionMgr()});
+                return CreateIncidentDlg::ask(over, std::move(session), {searchDeviceServices(), app().connectionMgr()});
             };
             return DlgSearchIncident::ask(context, std::move(connection),
                                           {application.web(), application.incidentMgr(), application.connectionDb(),

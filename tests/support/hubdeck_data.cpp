@@ -105,6 +105,24 @@ HubdeckData::Domain& HubdeckData::domain(const QString& guid)
     throw std::invalid_argument("no test domain " + guid.toStdString());
 }
 
+void HubdeckData::setSearch(const QString& domainGuid, const QList<SearchDeviceInfo>& devices)
+{
+    json list = json::array();
+    for (const SearchDeviceInfo& device : devices) {
+        json entry = json::object();
+        entry["ID"] = ("x_" + device.id).toStdString();
+        entry["name"] = device.name.toStdString();
+        entry["IP"] = device.ip.toStdString();
+        entry["mainType"] = device.mainType;
+        entry["subType"] = device.subType;
+        list.push_back(entry);
+    }
+    json group = json::object();
+    group["domainId"] = domainGuid.toStdString();
+    group["deviceList"] = list;
+    domain(domainGuid).searchData = json::array({group});
+}
+
 json HubdeckData::jumpbox(const QString& id, const QString& alias, const QString& password, const QString& sshKeyId)
 {
     json map = json::object();

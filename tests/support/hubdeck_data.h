@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "tests/support/hubdeck_http.h"
+#include "varnel/model/search_device_info.h"
 
 class HubdeckServer;
 
@@ -51,6 +52,9 @@ public:
     // Two tenants: T1 with domains D1 and D2, T2 with D3.
     static HubdeckData twoTenants();
     Domain& domain(const QString& guid);
+    // What a device search of any text answers in the domain: one group of the devices, their
+    // ids written as the server writes them.
+    void setSearch(const QString& domainGuid, const QList<SearchDeviceInfo>& devices);
 
     // Adds the routes under apiRoot to the server; this object must outlive it.
     void install(HubdeckServer& server, const QString& apiRoot = QStringLiteral("/"));

@@ -35,6 +35,7 @@ namespace {
 
 constexpr QSize kContentSize{680, 480};
 constexpr int kTooltipFrom = 30;
+constexpr int kDeviceTooltipFrom = 15;
 constexpr int kListWidth = 300;
 constexpr std::chrono::milliseconds kShowRepeatDelay{200};
 
@@ -99,6 +100,21 @@ AutomationCommandDialog::AutomationCommandDialog(Inputs inputs, Services service
     auto* devices = new QVBoxLayout();
     devices->addWidget(plainLabel(QStringLiteral("Add Devices:")));
     const QPointer<AutomationCommandDialog> self(this);
+    const ConnectionData& connection = *m_inputs.connection;
+    m_deviceField = new SearchDeviceDropDown(
+        m_services.search, kDeviceTooltipFrom,
+        [self](SearchDeviceInfo device) -> QCoro::Task<> {
+            if (self)
+                self->onAddDevice(device);
+            co_return;
+        },
+        {.connectDeviceList = m_inputs.incident ? m_inputs.incident->summary.devices : QList<SearchDeviceInfo>(),
+         .connectItemTitle = QStringLiteral("Incident Deivces"),
+         .domainId = connection.domainId,
+         .listWidth = kListWidth,
+         .placeholder = QStringLiteral("Enter Device Name or IP..."),
+         .tenantId = connection.tenantId});
+    devices->addWidget(m_deviceField);
     auto* deviceView = new TableView(m_deviceTable, {.showTitle = false, .contextMenuBuilder = [self](int) {
                                                          return QList<CVMenuItem>{{"Delete", nullptr, [self] {
                                                                                        if (self)
@@ -146,7 +162,6 @@ AutomationCommandDialog::AutomationCommandDialog(Inputs inputs, Services service
     layout->addWidget(new GroupBox(QStringLiteral("Run"), m_run));
 
     connect(m_deviceTable, &TableViewController::changed, this, &AutomationCommandDialog::rebuildCommandRows);
-    const ConnectionData& connection = *m_inputs.connection;
     onAddDevice({connection.stDeviceSetting.devId, connection.stDeviceSetting.hostname,
                  connection.stDeviceSetting.manageIp, connection.mainType, connection.subType, connection.domainId});
     if (m_inputs.selectedCommand && !m_inputs.selectedCommand->isEmpty())
@@ -199,8 +214,7 @@ void AutomationCommandDialog::onAddDevice(const SearchDeviceInfo& device)
 {
     if (!m_state.addDevice(device))
         return;
-    const QIcon icon(QPixmap::fromImage(m_services.deviceIconMgr.getImageBySubType(device.subType, 32, 32)));
-    const int row = m_deviceTable->addRows({{"device", QVariant::fromValue(IconTextCell{icon, device.name})}});
+    const int row = m_deviceTable->addRows(deviceRow(device));
     m_deviceTable->clearSelect();
     m_deviceTable->setSelected(row, true);
 }
@@ -239,11 +253,15 @@ void AutomationCommandDialog::onDeleteCommand(int row)
 void AutomationCommandDialog::rebuildDeviceRows()
 {
     QList<TableRow> rows;
-    for (const SearchDeviceInfo& device : m_state.devices()) {
-        const QIcon icon(QPixmap::fromImage(m_services.deviceIconMgr.getImageBySubType(device.subType, 32, 32)));
-        rows.append({{"device", QVariant::fromValue(IconTextCell{icon, device.name})}});
-    }
+    for (const SearchDeviceInfo& device : m_state.devices())
+        rows.append(deviceRow(device));
     m_deviceTable->updateRows(rows);
+}
+
+TableRow AutomationCommandDialog::deviceRow(const SearchDeviceInfo& device) const
+{
+    const QIcon icon(QPixmap::fromImage(m_services.search.deviceIconMgr.getImageBySubType(device.subType, 32, 32)));
+    return {{"device", QVariant::fromValue(IconTextCell{icon, device.name, device.name})}};
 }
 
 void AutomationCommandDialog::rebuildCommandRows()
@@ -251,7 +269,8 @@ void AutomationCommandDialog::rebuildCommandRows()
     const QIcon icon = CvIcons::icon(QStringLiteral("command"), {16, 16});
     QList<TableRow> rows;
     for (const QString& command : m_state.commonCommands(selectedDeviceIds()))
-        rows.append({{"command", QVariant::fromValue(IconTextCell{icon, command})}});
+        rows.append({{"command", QVariant::fromValue(IconTextCell{
+                                     icon, command, command.size() >= kTooltipFrom ? command : QString()})}});
     m_commandTable->updateRows(rows);
 }
 
@@ -337,7 +356,7 @@ QWidget* AutomationCommandDialog::commandList()
 QCoro::Task<std::optional<CurSelectedIncidentInfo>> AutomationCommandDialog::newMapRunbook()
 {
     const QPointer<AutomationCommandDialog> self(this);
-    WebClient& web = m_services.web;
+    WebClient& web = m_services.search.web;
     std::optional<WebExeption> failed;
     std::optional<CurSelectedIncidentInfo> made;
     try {
@@ -397,7 +416,7 @@ QCoro::Task<> AutomationCommandDialog::onRunAutomation()
 QCoro::Task<> AutomationCommandDialog::send()
 {
     const QPointer<AutomationCommandDialog> self(this);
-    WebClient& web = m_services.web;
+    WebClient& web = m_services.search.web;
     const QString tenantId = m_inputs.connection->tenantId;
     const QString domainId = m_inputs.connection->domainId;
     const QString hostname = m_inputs.connection->stDeviceSetting.hostname;

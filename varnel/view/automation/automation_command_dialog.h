@@ -10,27 +10,25 @@
 
 #include "varnel/net/incident_info.h"
 #include "varnel/view/automation/automation_command_dialog_state.h"
+#include "varnel/view/connection/search_device_drop_down.h"
 #include "varnel/widget/cv/dialog_closer.h"
+#include "varnel/widget/cv/table_view_controller.h"
 
 class ConnectionData;
-class DeviceIconMgr;
 class IncidentMgr;
 class QLabel;
 class QRadioButton;
 class QVBoxLayout;
 class SearchDropdown;
 class TableView;
-class TableViewController;
-class WebClient;
 
 // "Automate CLI Command Execution": devices, each device's commands and a run setting, sent as one
 // CLI automation node of the incident's chosen runbook (or of a new map's default runbook).
 class AutomationCommandDialog : public QWidget {
 public:
     struct Services {
-        WebClient& web;
+        SearchDeviceDropDown::Services search;
         const IncidentMgr& incidentMgr;
-        const DeviceIconMgr& deviceIconMgr;
     };
     // The session as it was when the dialog opened.
     struct Inputs {
@@ -51,6 +49,7 @@ public:
     TableViewController* deviceTable() const { return m_deviceTable; }
     TableViewController* commandTable() const { return m_commandTable; }
     SearchDropdown* commandField() const { return m_commandField; }
+    SearchDeviceDropDown* deviceField() const { return m_deviceField; }
 
     void onAddDevice(const SearchDeviceInfo& device);
     QCoro::Task<> onAddCommand(QString text);
@@ -69,6 +68,7 @@ private:
     QStringList selectedDeviceIds() const;
     void rebuildCommandRows();
     void rebuildDeviceRows();
+    TableRow deviceRow(const SearchDeviceInfo& device) const;
     void rebuildHeader();
     void rebuildRun();
     QWidget* commandList();
@@ -82,6 +82,7 @@ private:
     TableViewController* m_deviceTable;
     TableViewController* m_commandTable;
     SearchDropdown* m_commandField = nullptr;
+    SearchDeviceDropDown* m_deviceField = nullptr;
     QLabel* m_incidentText = nullptr;
     QLabel* m_mapText = nullptr;
     QWidget* m_run = nullptr;

@@ -27,6 +27,8 @@ namespace {
 constexpr QSize kContentSize{500, 520};
 constexpr int kSubjectMax = 128;
 constexpr int kDescriptionMax = 1024;
+constexpr int kDeviceTooltipFrom = 25;
+constexpr int kDevicesPerDomain = 1000;
 
 QLabel* rightLabel(const QString& text)
 {
@@ -78,9 +80,23 @@ CreateIncidentDlg::CreateIncidentDlg(std::shared_ptr<ConnectionData> connection,
     form->addWidget(description, 1, 1);
     form->addWidget(rightLabel(QStringLiteral("Location:")), 2, 0);
     form->addWidget(m_locationHolder, 2, 1);
-    layout->addLayout(form);
-    layout->addWidget(new QLabel(QStringLiteral("Automatically Create Map with Following Devices:")));
+    form->addWidget(new QLabel(QStringLiteral("Automatically Create Map with Following Devices:")), 3, 0, 1, 2);
     const QPointer<CreateIncidentDlg> self(this);
+    const std::optional<SearchDeviceInfo> own = gatherConnectedDevices();
+    m_deviceField = new SearchDeviceDropDown(
+        m_services.search, kDeviceTooltipFrom,
+        [self](SearchDeviceInfo device) -> QCoro::Task<> {
+            if (self)
+                co_await self->onAddDevice(std::move(device));
+        },
+        {.connectDeviceList = m_state.connectedDevices,
+         .connectItemTitle = QStringLiteral("Connect Devices"),
+         .domainId = m_connection->domainId,
+         .maxItemPerDomain = kDevicesPerDomain,
+         .tenantId = m_connection->tenantId});
+    form->addWidget(rightLabel(QStringLiteral("Add Devices:")), 4, 0);
+    form->addWidget(m_deviceField, 4, 1);
+    layout->addLayout(form);
     auto* table = new TableView(m_table, {.contextMenuBuilder = [self](int row) {
                                               return QList<CVMenuItem>{
                                                   {"Select Interface", nullptr,
@@ -96,7 +112,7 @@ CreateIncidentDlg::CreateIncidentDlg(std::shared_ptr<ConnectionData> connection,
     table->setObjectName(QStringLiteral("incidentDevices"));
     layout->addWidget(table, 1);
     rebuildLocation();
-    spawnGuarded(load());
+    spawnGuarded(load(own));
 }
 
 QWidget* CreateIncidentDlg::framed()
@@ -125,9 +141,8 @@ QCoro::Task<> CreateIncidentDlg::showError(WebExeption error)
     co_await std::move(shown);
 }
 
-QCoro::Task<> CreateIncidentDlg::load()
+std::optional<SearchDeviceInfo> CreateIncidentDlg::gatherConnectedDevices()
 {
-    const QPointer<CreateIncidentDlg> self(this);
     std::optional<SearchDeviceInfo> own;
     const ConnectionMgr& sessions = m_services.connectionMgr;
     for (int i = 0; i < sessions.count(); ++i) {
@@ -143,6 +158,12 @@ QCoro::Task<> CreateIncidentDlg::load()
         if (&data == m_connection.get() && !own)
             own = device;
     }
+    return own;
+}
+
+QCoro::Task<> CreateIncidentDlg::load(std::optional<SearchDeviceInfo> own)
+{
+    const QPointer<CreateIncidentDlg> self(this);
     if (own)
         co_await onAddDevice(*own);
     if (!self)
@@ -150,8 +171,8 @@ QCoro::Task<> CreateIncidentDlg::load()
     std::optional<WebExeption> failed;
     IncidentTreeInfoRsp tree;
     try {
-        m_services.web.setTenantDomain(m_connection->tenantId, m_connection->domainId);
-        tree = co_await m_services.web.getIncidentTree();
+        m_services.search.web.setTenantDomain(m_connection->tenantId, m_connection->domainId);
+        tree = co_await m_services.search.web.getIncidentTree();
     } catch (const WebExeption& error) {
         failed = error;
     }
@@ -179,9 +200,9 @@ QCoro::Task<> CreateIncidentDlg::onAddDevice(SearchDeviceInfo device)
         std::optional<WebExeption> failed;
         DeviceWithIntfRsp reply;
         try {
-            m_services.web.setTenantDomain(m_connection->tenantId, m_connection->domainId);
+            m_services.search.web.setTenantDomain(m_connection->tenantId, m_connection->domainId);
             const QStringList ids(device.id);
-            reply = co_await m_services.web.getIntfaceByDevId(ids);
+            reply = co_await m_services.search.web.getIntfaceByDevId(ids);
         } catch (const WebExeption& error) {
             failed = error;
         }
@@ -245,8 +266,8 @@ QCoro::Task<> CreateIncidentDlg::onSubmit()
     std::optional<WebExeption> failed;
     NewIncidentRes created;
     try {
-        m_services.web.setTenantDomain(m_connection->tenantId, m_connection->domainId);
-        created = co_await Loading::wait(m_services.web.newIncident(m_state.request()), this);
+        m_services.search.web.setTenantDomain(m_connection->tenantId, m_connection->domainId);
+        created = co_await Loading::wait(m_services.search.web.newIncident(m_state.request()), this);
     } catch (const WebExeption& error) {
         failed = error;
     }

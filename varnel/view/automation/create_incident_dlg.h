@@ -7,13 +7,13 @@
 #include <QWidget>
 
 #include "varnel/view/automation/create_incident_dlg_state.h"
+#include "varnel/view/connection/search_device_drop_down.h"
 #include "varnel/widget/cv/dialog_closer.h"
 
 class ConnectionData;
 class ConnectionMgr;
 class Link;
 class TableViewController;
-class WebClient;
 class WebExeption;
 
 // "Create Incident": subject, description, a folder of the incident tree and the devices (with
@@ -21,7 +21,7 @@ class WebExeption;
 class CreateIncidentDlg : public QWidget {
 public:
     struct Services {
-        WebClient& web;
+        SearchDeviceDropDown::Services search;
         const ConnectionMgr& connectionMgr;
     };
 
@@ -33,6 +33,7 @@ public:
     QWidget* framed();
     const CreateIncidentDlgState& state() const { return m_state; }
     TableViewController* table() const { return m_table; }
+    SearchDeviceDropDown* deviceField() const { return m_deviceField; }
     // Done once the devices are gathered and the folder tree has been read.
     bool loaded() const { return m_loaded; }
 
@@ -46,7 +47,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    QCoro::Task<> load();
+    // The devices of the open sessions of this domain; the session's own device, when it is one.
+    std::optional<SearchDeviceInfo> gatherConnectedDevices();
+    QCoro::Task<> load(std::optional<SearchDeviceInfo> own);
     void rebuildRows();
     void rebuildLocation();
     QCoro::Task<> showError(WebExeption error);
@@ -56,6 +59,7 @@ private:
     DialogCloser<QString> m_close;
     CreateIncidentDlgState m_state;
     TableViewController* m_table;
+    SearchDeviceDropDown* m_deviceField = nullptr;
     Link* m_location = nullptr;
     QWidget* m_locationHolder = nullptr;
     bool m_loaded = false;

@@ -73,7 +73,9 @@ QVariant TableViewModel::data(const QModelIndex& index, int role) const
         return check.isChecked && check.isChecked() ? Qt::Checked : Qt::Unchecked;
     }
     case ItemTooltip::tooltipRole:
-        // Only a text cell has a tooltip, and only with a text.
+        // A text cell shows its text; an icon and text the tooltip it was given.
+        if (kind == CellKind::iconText)
+            return value.value<IconTextCell>().tooltip;
         return kind == CellKind::text ? textOf(value) : QString();
     default:
         return {};

@@ -16,6 +16,7 @@
 #include "varnel/view/automation/interger_text_field.h"
 #include "varnel/widget/cv/link.h"
 #include "varnel/widget/cv/search_dropdown.h"
+#include "varnel/widget/cv/table_cells.h"
 #include "varnel/widget/cv/table_view_controller.h"
 
 namespace {
@@ -53,7 +54,7 @@ protected:
     void open(std::optional<QString> selectedCommand = std::nullopt, std::optional<IncidentInfo> withIncident = {})
     {
         AutomationCommandDialog::Inputs inputs{connection, withIncident, selectedCommand, {"show clock", "show ip"}};
-        shown.emplace(AutomationCommandDialog::show(window.get(), inputs, {*sessions.web, *sessions.incidentMgr, *icons}));
+        shown.emplace(AutomationCommandDialog::show(window.get(), inputs, {searchServices(), *sessions.incidentMgr}));
         ASSERT_TRUE(waitForTop(kTitle));
         dialog = UiProbe::find<AutomationCommandDialog>(top(), "automationCommandDialog");
         ASSERT_NE(dialog, nullptr);
@@ -119,6 +120,50 @@ TEST_F(AutomationCommandDialogTest, DevicesAndCommandsAreAddedOnceAndNeedASelect
     EXPECT_EQ(dialog->state().devices().size(), 1);
     EXPECT_TRUE(dialog->state().commandsOf("dev-1").isEmpty());
     EXPECT_TRUE(dialog->commandTable()->rows().isEmpty());
+}
+
+TEST_F(AutomationCommandDialogTest, TheSearchFieldAddsIncidentAndFoundDevicesOnce)
+{
+    IncidentInfo withDevices = incident();
+    withDevices.summary.devices = {{"dev-5", "R5", "10.0.0.5", 1, 4, "D1"}};
+    sessions.data.setSearch("D1", {{"dev-9", "r9-core", "10.0.0.9", 1, 4, {}}, {"dev-1", "R1", "10.0.0.1", 1, 4, {}}});
+    open(std::nullopt, withDevices);
+    SearchDeviceDropDown* field = dialog->deviceField();
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->dropdown()->lineEdit()->placeholderText(), "Enter Device Name or IP...");
+    ASSERT_EQ(field->rows().size(), 2);
+    EXPECT_EQ(field->rows().first().text, "Incident Deivces");
+    field->choose(field->rows().at(1));
+    ASSERT_EQ(dialog->state().devices().size(), 2);
+    EXPECT_EQ(dialog->state().devices().at(1).id, "dev-5");
+    EXPECT_EQ(dialog->deviceTable()->getAllSelected(), QList<int>({1}));
+    EXPECT_EQ(dialog->deviceTable()->rows().at(1).value("device").value<IconTextCell>().tooltip, "R5");
+
+    field->dropdown()->lineEdit()->setFocus();
+    UiProbe::typeInto(field->dropdown()->lineEdit(), "r9-");
+    ASSERT_TRUE(waitUntil([field] { return field->state().showResults; }, 3000));
+    EXPECT_EQ(sessions.server.requestsTo("/Varnel/Search").first().header("DomainGuid"), "D1");
+    ASSERT_EQ(field->rows().size(), 2) << "the incident's one domain, without headers";
+    EXPECT_EQ(field->rows().at(0).text, "R1") << "sorted by name";
+    field->choose(field->rows().at(1));
+    ASSERT_EQ(dialog->state().devices().size(), 3);
+    EXPECT_EQ(dialog->state().devices().at(2).name, "r9-core");
+    EXPECT_EQ(dialog->deviceTable()->getAllSelected(), QList<int>({2}));
+    // The session's own device, found again, changes neither the list nor the selection.
+    field->choose(field->rows().at(0));
+    EXPECT_EQ(dialog->state().devices().size(), 3);
+    EXPECT_EQ(dialog->deviceTable()->getAllSelected(), QList<int>({2}));
+}
+
+TEST_F(AutomationCommandDialogTest, ACommandShowsItsWholeTextFromThirtyCharacters)
+{
+    open();
+    const QString longCommand = QStringLiteral("show running-config interface 1");
+    addCommand(longCommand.left(29));
+    addCommand(longCommand);
+    ASSERT_EQ(dialog->commandTable()->rows().size(), 2);
+    EXPECT_EQ(dialog->commandTable()->rows().at(0).value("command").value<IconTextCell>().tooltip, "");
+    EXPECT_EQ(dialog->commandTable()->rows().at(1).value("command").value<IconTextCell>().tooltip, longCommand);
 }
 
 TEST_F(AutomationCommandDialogTest, TheNodeGoesToTheIncidentRunbookAndItsLinkOpensTheNode)

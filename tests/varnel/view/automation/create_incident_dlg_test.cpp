@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QLineEdit>
 
 #include "tests/support/await_task.h"
@@ -53,7 +54,7 @@ protected:
     }
     void open()
     {
-        shown.emplace(CreateIncidentDlg::ask(window.get(), connection, {*sessions.web, *sessions.mgr}));
+        shown.emplace(CreateIncidentDlg::ask(window.get(), connection, {searchServices(), *sessions.mgr}));
         ASSERT_TRUE(waitForTop(kTitle));
         dialog = UiProbe::find<CreateIncidentDlg>(top(), "createIncidentDlg");
         ASSERT_NE(dialog, nullptr);
@@ -101,6 +102,40 @@ TEST_F(CreateIncidentDlgTest, OpensWithTheSessionDeviceAndTheRootAndCreatesTheIn
     EXPECT_EQ(incidents.created.size(), 1u);
     EXPECT_EQ(incidents.created.at(0).dump(), json::parse(R"({"name":"Outage","description":"","folderId":"root",
         "createMap":true,"devices":[{"deviceId":"dev-1","intfs":[]}]})").dump());
+}
+
+TEST_F(CreateIncidentDlgTest, TheSearchFieldChoosesConnectedAndFoundDevicesOnce)
+{
+    sessions.data.setSearch("D1", {{"dev-9", "r9-core", "10.0.0.9", 1, 4, {}}});
+    open();
+    SearchDeviceDropDown* field = dialog->deviceField();
+    ASSERT_NE(field, nullptr);
+    ASSERT_EQ(field->rows().size(), 2);
+    EXPECT_EQ(field->rows().first().text, "Connect Devices");
+    EXPECT_EQ(field->rows().at(1).deviceInfo->id, "dev-1");
+    sessions.server.clearRequests();
+    // The session's device is chosen already.
+    field->choose(field->rows().at(1));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialog->table()->rows().size(), 1);
+
+    field->dropdown()->lineEdit()->setFocus();
+    UiProbe::typeInto(field->dropdown()->lineEdit(), "r9-");
+    ASSERT_TRUE(waitUntil([field] { return field->state().showResults; }, 3000));
+    ASSERT_EQ(field->rows().size(), 1);
+    field->choose(field->rows().at(0));
+    ASSERT_TRUE(waitUntil([this] { return dialog->table()->rows().size() == 2; }));
+    EXPECT_EQ(cell(1, "device"), "r9-core");
+    EXPECT_EQ(cell(1, "interface"), "0 Selected Interfaces");
+    EXPECT_EQ(calls(), QStringList({"POST /Varnel/Search", "POST /topology/getDeviceWithPhysicalIntfs/true"}));
+    field->choose(field->rows().at(0));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialog->table()->rows().size(), 2);
+    EXPECT_EQ(sessions.server.requestsTo("/topology/getDeviceWithPhysicalIntfs/true").size(), 1);
+    setSubject("Outage");
+    EXPECT_EQ(submit(), "new-1");
+    EXPECT_EQ(incidents.created.at(0).at("devices").dump(),
+              R"([{"deviceId":"dev-1","intfs":[]},{"deviceId":"dev-9","intfs":[]}])");
 }
 
 TEST_F(CreateIncidentDlgTest, InterfacesArePickedOnACopyAndSent)
@@ -156,7 +191,7 @@ TEST_F(CreateIncidentDlgTest, FailuresAreShownAndKeepWhatWasEntered)
 {
     incidents.failing.insert("/IncidentTree");
     incidents.failing.insert("/topology/getDeviceWithPhysicalIntfs/true");
-    shown.emplace(CreateIncidentDlg::ask(window.get(), connection, {*sessions.web, *sessions.mgr}));
+    shown.emplace(CreateIncidentDlg::ask(window.get(), connection, {searchServices(), *sessions.mgr}));
     EXPECT_EQ(answerBox("OK"), "Error: Failed to get Interfaces via device ID.\nHttp status error [500]");
     EXPECT_EQ(answerBox("OK"), "Error: Failed to get Incident Tree.\nHttp status error [500]");
     dialog = UiProbe::find<CreateIncidentDlg>(top(), "createIncidentDlg");

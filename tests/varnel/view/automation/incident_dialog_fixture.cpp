@@ -20,6 +20,7 @@ void IncidentDialogFixture::SetUp()
         opened.append(url);
         return true;
     });
+    loginStatus.setLogin(sessions.server.origin(), sessions.data.userId, QStringLiteral("alice"));
     icons = std::make_unique<DeviceIconMgr>(*sessions.web, sessions.config, sessions.fileSys,
                                             [] { return DeviceIconMgr::Domain{"T1", "D1"}; });
     sessions.server.clearRequests();
@@ -61,6 +62,11 @@ nlohmann::ordered_json IncidentDialogFixture::bodyOf(const QString& path) const
     const QList<HubdeckRequest> sent = sessions.server.requestsTo(path);
     EXPECT_EQ(sent.size(), 1) << path.toStdString();
     return sent.isEmpty() ? nlohmann::ordered_json() : sent.first().bodyJson();
+}
+
+SearchDeviceDropDown::Services IncidentDialogFixture::searchServices()
+{
+    return {*sessions.connectionDb, *sessions.domains, *sessions.web, loginStatus, *icons};
 }
 
 QString IncidentDialogFixture::openedRedirect() const

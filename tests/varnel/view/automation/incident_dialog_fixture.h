@@ -14,7 +14,9 @@
 #include "tests/support/open_sessions.h"
 #include "tests/support/ui_probe.h"
 #include "varnel/mgr/device_icon_mgr.h"
+#include "varnel/model/login_status.h"
 #include "varnel/net/web_client.h"
+#include "varnel/view/connection/search_device_drop_down.h"
 
 // The automation and incident dialogs over a shown window, real stores and managers, and the
 // Hubdeck test server with its incidents; the browser is a recorder and the ticket "web-ticket-1".
@@ -34,10 +36,13 @@ protected:
     nlohmann::ordered_json bodyOf(const QString& path) const;
     // The query of the one URL the browser was given.
     QString openedRedirect() const;
+    // The device search field's services, with the user logged in.
+    SearchDeviceDropDown::Services searchServices();
 
     OpenSessions sessions;
     HubdeckIncidents incidents;
     std::unique_ptr<DeviceIconMgr> icons;
+    LoginStatus loginStatus{sessions.log.log()};
     std::unique_ptr<QWidget> window;
     QList<QUrl> opened;
 };

@@ -57,20 +57,7 @@ void ConnectionScreenFixture::addDevice(const QString& id, const QString& name, 
 
 void ConnectionScreenFixture::setSearch(const QList<SearchDeviceInfo>& devices)
 {
-    json list = json::array();
-    for (const SearchDeviceInfo& device : devices) {
-        json entry = json::object();
-        entry["ID"] = ("x_" + device.id).toStdString();
-        entry["name"] = device.name.toStdString();
-        entry["IP"] = device.ip.toStdString();
-        entry["mainType"] = device.mainType;
-        entry["subType"] = device.subType;
-        list.push_back(entry);
-    }
-    json group = json::object();
-    group["domainId"] = "D1";
-    group["deviceList"] = list;
-    data.domain("D1").searchData = json::array({group});
+    data.setSearch(QStringLiteral("D1"), devices);
 }
 
 std::shared_ptr<ConnectionData> ConnectionScreenFixture::direct(const QString& host, int accessMethod)

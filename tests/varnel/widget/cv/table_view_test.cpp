@@ -212,7 +212,8 @@ TEST_F(TableViewTest, CellsShowTextFormsIconsAndChecks)
                                                                                  }})},
                                          {"name", QVariant::fromValue(IconTextCell{QIcon(), "core-sw-1"})},
                                          {"port", 22}},
-                                        {{"name", "edge-fw"}}});
+                                        {{"name", "edge-fw"}},
+                                        {{"name", QVariant::fromValue(IconTextCell{QIcon(), "core-sw-2", "core-sw-2 (uplink)"})}}});
     auto* view = new TableView(&table, {}, window.get());
     view->setGeometry(0, 0, 600, 300);
     view->show();
@@ -224,6 +225,7 @@ TEST_F(TableViewTest, CellsShowTextFormsIconsAndChecks)
     EXPECT_EQ(model->index(1, 2).data(ItemTooltip::tooltipRole).toString(), "");
     EXPECT_EQ(model->index(0, 1).data().toString(), "core-sw-1");
     EXPECT_EQ(model->index(0, 1).data(ItemTooltip::tooltipRole).toString(), "");
+    EXPECT_EQ(model->index(2, 1).data(ItemTooltip::tooltipRole).toString(), "core-sw-2 (uplink)");
     EXPECT_EQ(model->index(0, 0).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
 
     const QRect box = TableViewDelegate::checkRect(view->grid()->visualRect(model->index(0, 0)), 0, 3);
