@@ -19,6 +19,7 @@
 #include "varnel/util/config.h"
 #include "varnel/util/guarded_task.h"
 #include "varnel/view/home/connection_commands.h"
+#include "varnel/view/home/connection_tooltip.h"
 #include "varnel/view/home/home_tab_page.h"
 #include "varnel/view/home/home_tab_strip.h"
 #include "varnel/widget/cv/cv_pop_menu.h"
@@ -114,17 +115,7 @@ QString HomeTabView::getTabTooltip(int index) const
     const ConnectionMgr& connections = m_services.connectionMgr;
     if (index < 0 || index >= connections.count())
         return {};
-    return tabTooltip(connections.at(index).data());
-}
-
-QString HomeTabView::tabTooltip(const ConnectionData& data)
-{
-    const DeviceSetting& device = data.stDeviceSetting;
-    QString text = "Connection Name: " + data.name + '\n';
-    if (data.isLocal)
-        return text + "IP: " + device.manageIp;
-    return text + "Device Name: " + device.hostname + "\nManagement IP: " + device.manageIp + "\nTenant: " +
-           data.tenantName + "\nDomain: " + data.domainName;
+    return connectionTooltip(connections.at(index).data());
 }
 
 void HomeTabView::onListenConnMgr()

@@ -10,7 +10,6 @@
 #include "varnel/view/home/home_services.h"
 #include "varnel/widget/cv/cv_menu_item.h"
 
-class ConnectionData;
 class FindBox;
 class HomeTabPage;
 class HomeTabStrip;
@@ -30,7 +29,6 @@ public:
     // The tab's menu for the session at the index; none without a session.
     QList<CVMenuItem> tabMenu(int index);
     QString getTabTooltip(int index) const;
-    static QString tabTooltip(const ConnectionData& data);
     static qreal measureTextSize(const QString& text);
 
     HomeTabStrip* strip() const { return m_strip; }

@@ -11,7 +11,7 @@
 #include "varnel/mgr/device_icon_mgr.h"
 #include "varnel/model/connection_data.h"
 #include "varnel/util/string_helper.h"
-#include "varnel/view/home/home_tab_view.h"
+#include "varnel/view/home/connection_tooltip.h"
 #include "varnel/widget/cv/animations.h"
 #include "varnel/widget/cv/dialog_host.h"
 #include "varnel/widget/cv/widget_spec.h"
@@ -117,7 +117,7 @@ void SelectConnectionView::rebuild()
         indented->addWidget(row);
         row->setObjectName("selectConnection" + QString::number(index));
         row->setChecked(m_info.ids.contains(data.uniqueId()));
-        WidgetSpec::normalTooltip(indent, HomeTabView::tabTooltip(data));
+        WidgetSpec::normalTooltip(indent, connectionTooltip(data));
         if (data.isLocal) {
             // The package has no picture of its own for an unmanaged device: the direct connection's.
             row->setIcon(QIcon(QPixmap::fromImage(DeviceIconMgr::getLocalDeviceImage())));
