@@ -119,8 +119,7 @@ void SelectConnectionView::rebuild()
         row->setChecked(m_info.ids.contains(data.uniqueId()));
         WidgetSpec::normalTooltip(indent, connectionTooltip(data));
         if (data.isLocal) {
-            // The package has no picture of its own for an unmanaged device: the direct connection's.
-            row->setIcon(QIcon(QPixmap::fromImage(DeviceIconMgr::getLocalDeviceImage())));
+            row->setIcon(QIcon(QStringLiteral(":/assets/images/to_unmanaged_device.svg")));
             row->setIconSize(QSize(20, 20));
         } else {
             row->setIcon(QIcon(QPixmap::fromImage(m_services.deviceIconMgr.getImageBySubType(data.subType))));

@@ -217,8 +217,9 @@ TEST_F(BatchCommandViewTest, PickerRowsShowTheDevicesIconByItsKind)
     EXPECT_EQ(shown(row(1)->icon(), row(1)->iconSize()),
               shown(asIcon(deviceIcons.getImageBySubType(99)), row(1)->iconSize()));
     EXPECT_NE(shown(row(1)->icon(), row(1)->iconSize()).pixelColor(12, 12), QColor(Qt::red));
+    EXPECT_EQ(row(2)->iconSize(), QSize(20, 20));
     EXPECT_EQ(shown(row(2)->icon(), row(2)->iconSize()),
-              shown(asIcon(DeviceIconMgr::getLocalDeviceImage()), row(2)->iconSize()));
+              shown(QIcon(":/assets/images/to_unmanaged_device.svg"), QSize(20, 20)));
     EXPECT_NE(shown(row(2)->icon(), row(2)->iconSize()), shown(row(1)->icon(), row(1)->iconSize()));
     closePicker(picker);
 }
