@@ -1,6 +1,7 @@
 #include "varnel/view/automation/publish_page_state.h"
 
 #include "varnel/model/connection_data.h"
+#include "varnel/net/web_path.h"
 #include "varnel/util/string_helper.h"
 
 bool PublishPageState::ownerWarning = true;
@@ -98,10 +99,11 @@ QStringList PublishPageState::postedItems(const PublishRsp& rsp, bool logAttache
 
 QString PublishPageState::resultAddress(const ConnectionData& session, const QString& mapId, const PublishRsp& rsp) const
 {
-    QString address = "map.html?t=" + session.tenantId + "&d=" + session.domainId + "&id=" + mapId + "&rba=" + rsp.runbookId
-                      + "&i=" + incidentId;
+    QString address = "map.html?t=" + WebPath::query(session.tenantId) + "&d=" + WebPath::query(session.domainId) +
+                      "&id=" + WebPath::query(mapId) + "&rba=" + WebPath::query(rsp.runbookId) +
+                      "&i=" + WebPath::query(incidentId);
     if (!rsp.runbookCliResultId.isEmpty())
-        address += "&rbNodeId=" + rsp.runbookCliNodeId;
+        address += "&rbNodeId=" + WebPath::query(rsp.runbookCliNodeId);
     return address;
 }
 

@@ -1,6 +1,7 @@
 #include "varnel/view/automation/schedule_page_state.h"
 
 #include "varnel/model/connection_data.h"
+#include "varnel/net/web_path.h"
 #include "varnel/util/string_helper.h"
 
 ScheduleFrequency SchedulePageState::getDefaultFrequency(const QList<ScheduleFrequency>& frequencys)
@@ -92,6 +93,6 @@ QList<ScheduleCmdInfo> SchedulePageState::submission(const QList<ScheduleConflic
 
 QString SchedulePageState::managerAddress(const ConnectionData& connection)
 {
-    return "/stellbayManager.html?t=" + connection.tenantId + "&d=" + connection.domainId
-        + "&ac=refresh-cli-list&ap=null#/schedule-cli-commands?deviceId=" + connection.devId();
+    return "/stellbayManager.html?t=" + WebPath::query(connection.tenantId) + "&d=" + WebPath::query(connection.domainId)
+        + "&ac=refresh-cli-list&ap=null#/schedule-cli-commands?deviceId=" + WebPath::query(connection.devId());
 }

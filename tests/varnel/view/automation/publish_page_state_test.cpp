@@ -86,4 +86,20 @@ TEST(PublishPageStateTest, TheRequestCutsTheMessageAndDerivesTheNoteAndTheMessag
     }
 }
 
+TEST(PublishPageStateTest, TheResultAddressEncodesEachIdAndNamesTheNodeOnlyWithAResult)
+{
+    ConnectionData session;
+    session.tenantId = "T 1";
+    session.domainId = "D&1";
+    PublishPageState state;
+    state.incidentId = "inc#1";
+    PublishRsp rsp;
+    rsp.runbookId = "rb=1";
+    rsp.runbookCliNodeId = "node/1";
+    EXPECT_EQ(state.resultAddress(session, "map?1", rsp), "map.html?t=T%201&d=D%261&id=map%3F1&rba=rb%3D1&i=inc%231");
+    rsp.runbookCliResultId = "result-1";
+    EXPECT_EQ(state.resultAddress(session, "map?1", rsp),
+              "map.html?t=T%201&d=D%261&id=map%3F1&rba=rb%3D1&i=inc%231&rbNodeId=node%2F1");
+}
+
 } // namespace

@@ -114,7 +114,7 @@ TEST(SchedulePageStateTest, TheSubmissionFollowsTheFirstConflictOfEachRowsFullCo
     EXPECT_EQ(state.submission({}, {}).size(), 4);
 }
 
-TEST(SchedulePageStateTest, ManagerAddressNamesTheSessionsTenantDomainAndDevice)
+TEST(SchedulePageStateTest, ManagerAddressNamesTheSessionsTenantDomainAndDeviceEncoded)
 {
     ConnectionData connection;
     connection.tenantId = "T9";
@@ -122,6 +122,11 @@ TEST(SchedulePageStateTest, ManagerAddressNamesTheSessionsTenantDomainAndDevice)
     connection.devId("dev-9");
     EXPECT_EQ(SchedulePageState::managerAddress(connection),
               "/stellbayManager.html?t=T9&d=D9&ac=refresh-cli-list&ap=null#/schedule-cli-commands?deviceId=dev-9");
+    connection.tenantId = "T 9";
+    connection.domainId = "D&9";
+    connection.devId("dev#9");
+    EXPECT_EQ(SchedulePageState::managerAddress(connection),
+              "/stellbayManager.html?t=T%209&d=D%269&ac=refresh-cli-list&ap=null#/schedule-cli-commands?deviceId=dev%239");
 }
 
 } // namespace
